@@ -1,0 +1,39 @@
+// The sound processor (2A03/2A07 audio, frame counter, controller ports) and
+// the two DMA engines that share its state record.
+#pragma once
+
+#include <stdint.h>
+#include <stdio.h>
+
+void apu_power_on(void);
+// One step per CPU cycle at master tick 0.
+void apu_cycle(void);
+void apu_write(uint16_t address, uint8_t value);
+uint8_t apu_status_read(void);
+// $4016/$4017 shift-register bit 7; arms the shift two steps later.
+uint8_t apu_port_read(int port);
+// At the IRQ sample tick: forms the CPU IRQ input of HwState and latches the
+// frame IRQ request of this cycle.
+void apu_irq_update(void);
+void apu_audio_init(bool on, int sample_rate);
+void apu_set_audio_stage(int stage);
+int apu_audio_stage(void);
+int apu_audio_read(int16_t *buffer, int count);
+void apu_set_buttons(int port, uint8_t buttons);
+const void *apu_state_blob(uint32_t *size);
+void apu_dump_state(FILE *out);
+uint64_t apu_state_hash(uint64_t seed);
+void apu_channel_outputs(uint8_t out[5]);
+
+// ---- DMA ----------------------------------------------------------------
+// The CPU is in a read cycle and a DMC fetch or OAM DMA wants the bus.
+bool dma_halt_wanted(void);
+// One stolen cycle.
+void dma_cycle(void);
+bool oam_dma_active(void);
+// Called at the start and the end of every CPU bus cycle.
+void dmc_abort_settle(void);
+// A controller-port read that happens while DMA is under way loses the port's
+// bits when the data bus was already driven in the same access. One rule,
+// used by every place that reads a port.
+bool dma_port_read_conflict(void);

@@ -1,0 +1,111 @@
+// The cartridge record: the loaded image, its page maps and the board's
+// register file. Boards work on this one record; there are no board objects.
+#pragma once
+
+#include <stdint.h>
+
+// The parsed (and repaired) image header.
+struct CartHeader {
+    uint32_t prg_size, chr_size;
+    uint32_t prg_ram_size, prg_nvram_size;
+    uint32_t chr_ram_size, chr_nvram_size;
+    uint16_t mapper;
+    uint8_t submapper;
+    uint8_t nes2;
+    uint8_t four_screen;
+    uint8_t vertical;
+    uint8_t battery;
+    uint8_t trainer;
+    uint8_t timing;       // 0 NTSC, 1 PAL, 2 multi, 3 other
+    uint8_t console_type;
+    uint32_t data_offset; // 16, or 528 with a trainer
+};
+
+// A 24C01/24C02 serial EEPROM (the battery save of the Bandai boards).
+struct SerialEeprom {
+    uint8_t data[256];
+    uint16_t size; // 0 no chip, 128 24C01, 256 24C02
+    uint8_t last_clock, last_data, data_out_low;
+    uint8_t state, next_state, bit_count, shift, address;
+    uint8_t pending[4];
+    uint8_t pending_mask, page_base, ack_phase;
+    uint64_t commit_cycle; // 0 when no write is in progress
+};
+
+// The Datach barcode reader's module stream.
+struct DatachReader {
+    uint8_t modules[192]; // 1 light (space), 0 dark (bar)
+    uint32_t count;
+    uint32_t cycles_per_module;
+    uint64_t start_cycle;
+};
+
+// The register file part shared by the simple boards (the dump names it).
+struct CartRegs {
+    uint8_t shift, shift_count, ctrl, chr0, chr1, prg;
+    uint64_t last_write_cycle;
+    uint8_t bank_select;
+    uint8_t reg[8];
+    uint8_t mirror_reg, ram_protect, irq_latch, irq_counter, irq_reload, irq_enable, irq_out,
+        a12;
+    uint64_t a12_fall_cycle;
+    uint8_t latch, read_count, pattern_pending;
+    uint16_t pattern_addr;
+    uint16_t vrc_chr[8];
+    uint16_t irq_latch16, irq_counter16;
+    int16_t irq_prescaler;
+    uint8_t irq_mode;
+    // The board families with blocks of their own append them here.
+};
+
+enum CartMirroring : uint8_t {
+    MIRROR_HORIZONTAL = 0,
+    MIRROR_VERTICAL = 1,
+    MIRROR_ONE_LOW = 2,
+    MIRROR_ONE_HIGH = 3
+};
+
+// PRG page-map entry bits.
+enum : uint32_t { PRG_MAP_RAM = 1u << 31, PRG_MAP_UNMAPPED = 1u << 30 };
+
+struct CartState {
+    uint8_t *prg;
+    uint32_t prg_size;
+    uint32_t prg_pages; // 4 KB pages of the power-of-two buffer
+    uint8_t *chr;
+    uint32_t chr_size;
+    uint32_t chr_pages; // 1 KB pages of the power-of-two buffer
+    uint8_t chr_is_ram;
+    uint32_t chr_ram_offset;
+    uint32_t chr_ram_size;
+    uint8_t chr_writable[8];
+    uint8_t chr_ciram_mask;
+    uint32_t prg_map[8]; // 4 KB pages of $8000-$FFFF
+    uint32_t chr_map[8]; // 1 KB pages of $0000-$1FFF
+    CartHeader header;
+    SerialEeprom eeprom_a, eeprom_b;
+    DatachReader datach;
+    uint8_t exram[1024];
+    uint32_t wram_size;
+    uint32_t wram_offset;
+    uint16_t mapper;
+    uint8_t mirroring;
+    uint8_t watches_ppu_bus;
+    uint8_t cycle_hook_on;
+    uint8_t is_disk_system;
+    uint8_t battery;
+    uint8_t cart_ram[131072];
+    uint8_t wram_present, wram_readable, wram_writable;
+    CartRegs regs;
+};
+
+extern CartState cart;
+
+bool cart_parse_header(const uint8_t *image, uint32_t length, CartHeader *out);
+bool cart_image_header(const uint8_t *image, uint32_t length, CartHeader *out);
+bool cart_load_ines(const uint8_t *image, uint32_t length);
+uint32_t crc32_update(uint32_t crc, const uint8_t *bytes, uint32_t length);
+bool cart_metadata_matches(const CartHeader *header, uint32_t expected, bool pal);
+uint32_t cart_metadata_hash(const CartHeader *header, uint8_t nes2, uint8_t timing);
+bool cart_file_is_fds(const char *path);
+void eeprom_reset(SerialEeprom *eeprom, uint16_t size);

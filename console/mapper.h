@@ -1,0 +1,68 @@
+// The board hooks: the one list of entries through which the bus, the master
+// clock and the picture processor reach the cartridge board. Each hook is a
+// plain function that switches on cart.mapper.
+#pragma once
+
+#include <stdint.h>
+#include <stdio.h>
+
+struct MapperBoardInfo {
+    int32_t mapper;
+    const char *name;
+    uint8_t watches_ppu_bus;
+    uint8_t has_wram;
+};
+
+extern const MapperBoardInfo mapper_boards[];
+extern const int mapper_board_count;
+
+// Three spans of one battery-save region; an absent span has length 0.
+struct SaveRegionLayout {
+    uint8_t *span[3];
+    uint32_t length[3];
+};
+
+void mapper_power_on(void);
+
+// ---- CPU side -------------------------------------------------------------
+// $4020-$7FFF reads; true when the board drove *byte.
+bool mapper_cpu_read(uint16_t address, uint8_t *byte);
+// Every CPU write at $4020-$FFFF (board 5: every write).
+void mapper_cpu_write(uint16_t address, uint8_t value);
+// ROM reads at $8000-$FFFF (boards 5 and 20 watch them).
+void mapper_prg_read_observe(uint16_t address, uint8_t byte);
+// Once per CPU cycle at its first master tick, while cart.cycle_hook_on.
+void mapper_cpu_clock(void);
+// At the cycle's last tick while cart.is_disk_system: steps the disk drive.
+void mapper_end_of_cycle(void);
+bool mapper_irq_line(void);
+double mapper_audio_sample(void);
+bool board_has_expansion_audio(void);
+
+// ---- PPU side -------------------------------------------------------------
+// Pattern read at a 13-bit address; vbus is the PPU's bus value.
+uint8_t mapper_chr_read(uint16_t address, uint16_t vbus);
+// The PPU's bus address on each PPU step, while cart.watches_ppu_bus.
+void mapper_ppu_bus_watch(uint16_t address);
+// End of each fetch step (flag 0 commits).
+void mapper_fetch_commit(int flag);
+// Every CPU read of $2007.
+void mapper_ppudata_read(void);
+// CIRAM page (0 or 1024) for boards with their own nametable wiring.
+uint32_t mapper_ciram_a10(uint16_t vbus);
+// Nametable redirection; true when the board serves the address. With
+// read_strobe clear it only answers whether it would.
+bool mapper_nt_read(uint16_t address, int read_strobe, uint8_t *byte, uint16_t vbus);
+bool mapper_nt_write(uint16_t address, uint8_t value);
+// The PPU's read strobe level at every first half (boards that watch it).
+void mapper_read_strobe(uint8_t rd);
+// Board 5: the CHR byte offset of a 13-bit pattern address.
+uint32_t mmc5_chr_address(uint16_t address);
+
+// ---- table, saves, dumps --------------------------------------------------
+bool cart_board_supported(int mapper);
+const MapperBoardInfo *cart_board_info(int mapper);
+SaveRegionLayout cart_save_layout(int region_index);
+void cart_dump(FILE *out);
+uint64_t cart_hash(uint64_t seed);
+void vrc7_after_state_load(void);
