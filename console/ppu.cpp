@@ -234,6 +234,21 @@ static void write_line_record(void) {
 }
 
 // ---- pixels -----------------------------------------------------------------
+// The eight sprite units' bytes taken together, unit 0 in the low byte.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "unit n is byte n of a 64-bit load");
+static const uint64_t BYTE_TOP = 0x8080808080808080ull;
+static inline uint64_t load8(const uint8_t *bytes) {
+    uint64_t v;
+    memcpy(&v, bytes, 8);
+    return v;
+}
+static inline void store8(uint8_t *bytes, uint64_t v) { memcpy(bytes, &v, 8); }
+// Bit 7 set in exactly the bytes that are zero.
+static inline uint64_t zero_bytes(uint64_t v) {
+    const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    return ~(((v & low7) + low7) | v | low7);
+}
+
 static inline void shift_stages(uint8_t *stages) {
     stages[3] = stages[2];
     stages[2] = stages[1];
@@ -281,13 +296,11 @@ static void compose_pixel(void) {
     int winner = -1;
     unsigned s = 0;
     if (ppu.show_spr && (x >= 8 || ppu.show_spr8)) {
-        for (int u = 0; u < 8; u++) {
-            if (ppu.spr_x[u] && !ppu.skipped_dot) continue;
-            s = (ppu.spr_hi[u] >> 7) << 1 | ppu.spr_lo[u] >> 7;
-            if (s) {
-                winner = u;
-                break;
-            }
+        const uint64_t opaque = (load8(ppu.spr_lo) | load8(ppu.spr_hi)) & BYTE_TOP;
+        const uint64_t candidates = opaque & (ppu.skipped_dot ? BYTE_TOP : zero_bytes(load8(ppu.spr_x)));
+        if (candidates) {
+            winner = __builtin_ctzll(candidates) >> 3;
+            s = (ppu.spr_hi[winner] >> 7) << 1 | ppu.spr_lo[winner] >> 7;
         }
     }
     if (winner == 0 && ppu.can_s0hit && ppu.cur_has_s0 && ppu.show_bg && p &&
@@ -320,23 +333,20 @@ static void compose_pixel(void) {
     }
 }
 
-// The eight sprite units count down their X and shift out their pixels.
+// The eight sprite units count down their X and shift out their pixels: the
+// units whose counter is 0 are active.
 static inline void sprite_units_step(void) {
-    uint64_t lo, hi, xs;
-    memcpy(&lo, ppu.spr_lo, 8);
-    memcpy(&hi, ppu.spr_hi, 8);
-    memcpy(&xs, ppu.spr_x, 8);
+    uint64_t lo = load8(ppu.spr_lo), hi = load8(ppu.spr_hi), xs = load8(ppu.spr_x);
     if (!(lo | hi | xs)) return;
-    const bool rendering = ppu_rendering();
-    for (int u = 0; u < 8; u++) {
-        if (ppu.skipped_dot || ppu.spr_x[u] == 0) {
-            if (rendering) {
-                ppu.spr_lo[u] <<= 1;
-                ppu.spr_hi[u] <<= 1;
-            }
-        } else {
-            ppu.spr_x[u]--;
-        }
+    uint64_t active = BYTE_TOP;
+    if (!ppu.skipped_dot) {
+        active = zero_bytes(xs);
+        store8(ppu.spr_x, xs - ((~active & BYTE_TOP) >> 7));
+    }
+    if (ppu_rendering()) {
+        const uint64_t mask = (active >> 7) * 0xFF;
+        store8(ppu.spr_lo, (lo & ~mask) | ((lo << 1) & 0xFEFEFEFEFEFEFEFEull & mask));
+        store8(ppu.spr_hi, (hi & ~mask) | ((hi << 1) & 0xFEFEFEFEFEFEFEFEull & mask));
     }
 }
 
@@ -748,9 +758,8 @@ static void quiet_first_half(void) {
             compose_blank_pixel();
         }
         if (frame_line) {
-            for (uint8_t &x : ppu.spr_x) {
-                if (x) x--;
-            }
+            const uint64_t xs = load8(ppu.spr_x);
+            if (xs) store8(ppu.spr_x, xs - ((~zero_bytes(xs) & BYTE_TOP) >> 7));
         }
     }
     if (line < 240 && dot >= 4 && dot <= 259) pixel_output();
