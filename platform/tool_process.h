@@ -6,12 +6,12 @@
 #include <stdint.h>
 
 enum ToolProcessStatus {
-    TOOL_PROCESS_ENDED = 0,       // the program ran; exit_code holds its result
-    TOOL_PROCESS_LOG_FAILED,      // the log (it must not exist yet) or the null device did not open
-    TOOL_PROCESS_TOO_LONG,        // the system refused the size of the argument list
-    TOOL_PROCESS_START_FAILED,    // the program could not be started; error set
-    TOOL_PROCESS_WAIT_FAILED,     // waiting for the child failed; error set
-    TOOL_PROCESS_NO_RESULT,       // the child's end could not be read as a result
+    TOOL_PROCESS_ENDED = 0,    // the program ran; exit_code holds its result
+    TOOL_PROCESS_LOG_FAILED,   // the log (it must not exist yet) or the null device did not open
+    TOOL_PROCESS_TOO_LONG,     // the system refused the size of the argument list
+    TOOL_PROCESS_START_FAILED, // the program could not be started; error set
+    TOOL_PROCESS_WAIT_FAILED,  // waiting for the child failed; error set
+    TOOL_PROCESS_NO_RESULT,    // the child's end could not be read as a result
 };
 
 struct ToolProcessResult {

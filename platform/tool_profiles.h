@@ -30,9 +30,11 @@ struct ToolArgument {
     ToolSlot slot;
 };
 
+// The items, then those of `rest` when set (platforms share a list's tail).
 struct ToolArgumentList {
     const ToolArgument *items;
     int count;
+    const ToolArgumentList *rest;
 };
 
 struct ToolProfile {

@@ -22,9 +22,14 @@ constexpr ToolArgument codegen[] = {
     {"game", TOOL_SLOT_NONE},
 };
 
-constexpr ToolArgument windows_compile[] = {
-    {"--no-default-config", TOOL_SLOT_NONE},
-    {"--target=x86_64-pc-windows-msvc", TOOL_SLOT_NONE},
+template <size_t N>
+constexpr ToolArgumentList list_of(const ToolArgument (&items)[N],
+                                   const ToolArgumentList *rest = nullptr) {
+    return {items, (int)N, rest};
+}
+
+// Every compile's language, freestanding code and folders.
+constexpr ToolArgument compile_common[] = {
     {"-std=c11", TOOL_SLOT_NONE},
     {"-O2", TOOL_SLOT_NONE},
     {"-ffreestanding", TOOL_SLOT_NONE},
@@ -42,6 +47,12 @@ constexpr ToolArgument windows_compile[] = {
     {"", TOOL_SLOT_SOURCE},
     {"-o", TOOL_SLOT_NONE},
     {"", TOOL_SLOT_OBJECT},
+};
+constexpr ToolArgumentList compile_common_list = list_of(compile_common);
+
+constexpr ToolArgument windows_compile[] = {
+    {"--no-default-config", TOOL_SLOT_NONE},
+    {"--target=x86_64-pc-windows-msvc", TOOL_SLOT_NONE},
 };
 
 // A shared object: position-independent code, and only the module's entry
@@ -50,25 +61,9 @@ constexpr ToolArgument linux_compile[] = {
     {"--target=x86_64-pc-linux-gnu", TOOL_SLOT_NONE},
     {"-fPIC", TOOL_SLOT_NONE},
     {"-fvisibility=hidden", TOOL_SLOT_NONE},
-    {"-std=c11", TOOL_SLOT_NONE},
-    {"-O2", TOOL_SLOT_NONE},
-    {"-ffreestanding", TOOL_SLOT_NONE},
-    {"-fno-stack-protector", TOOL_SLOT_NONE},
-    {"-nostdinc", TOOL_SLOT_NONE},
-    {"-isystem", TOOL_SLOT_NONE},
-    {"", TOOL_SLOT_COMPILER_INCLUDE},
-    {"-I", TOOL_SLOT_NONE},
-    {"", TOOL_SLOT_RUNNER_CYC},
-    {"-I", TOOL_SLOT_NONE},
-    {"", TOOL_SLOT_RUNNER_INCLUDE},
-    {"-I", TOOL_SLOT_NONE},
-    {"", TOOL_SLOT_KIT},
-    {"-c", TOOL_SLOT_NONE},
-    {"", TOOL_SLOT_SOURCE},
-    {"-o", TOOL_SLOT_NONE},
-    {"", TOOL_SLOT_OBJECT},
 };
 
+// clang-format off
 constexpr ToolArgument windows_link[] = {
     {"/DLL", TOOL_SLOT_NONE},
     {"/NOENTRY", TOOL_SLOT_NONE},
@@ -94,11 +89,7 @@ constexpr ToolArgument linux_link[] = {
     {"", TOOL_SLOT_OBJECTS},
     {"", TOOL_SLOT_IMPORT_LIBRARY},
 };
-
-template <size_t N>
-constexpr ToolArgumentList list_of(const ToolArgument (&items)[N]) {
-    return {items, (int)N};
-}
+// clang-format on
 
 const std::filesystem::path *slot_value(const ToolValues &values, ToolSlot slot) {
     switch (slot) {
@@ -128,7 +119,7 @@ const ToolProfile tool_profile_windows = {
     "compiler/bin/lld-link.exe",
     list_of(windows_resource_query),
     list_of(codegen),
-    list_of(windows_compile),
+    list_of(windows_compile, &compile_common_list),
     list_of(windows_link),
 };
 
@@ -142,7 +133,7 @@ const ToolProfile tool_profile_linux = {
     "compiler/bin/ld.lld",
     list_of(linux_resource_query),
     list_of(codegen),
-    list_of(linux_compile),
+    list_of(linux_compile, &compile_common_list),
     list_of(linux_link),
 };
 
@@ -168,15 +159,17 @@ std::vector<std::string> tool_profile_kit_files(const ToolProfile &profile) {
 
 std::vector<std::string> tool_arguments(const ToolArgumentList &list, const ToolValues &values) {
     std::vector<std::string> out;
-    for (int i = 0; i < list.count; i++) {
-        const ToolArgument &item = list.items[i];
-        if (item.slot == TOOL_SLOT_OBJECTS) {
-            for (const std::filesystem::path &object : values.objects)
-                out.push_back(item.text + object.string());
-            continue;
+    for (const ToolArgumentList *part = &list; part; part = part->rest) {
+        for (int i = 0; i < part->count; i++) {
+            const ToolArgument &item = part->items[i];
+            if (item.slot == TOOL_SLOT_OBJECTS) {
+                for (const std::filesystem::path &object : values.objects)
+                    out.push_back(item.text + object.string());
+                continue;
+            }
+            const std::filesystem::path *value = slot_value(values, item.slot);
+            out.push_back(value ? item.text + value->string() : std::string(item.text));
         }
-        const std::filesystem::path *value = slot_value(values, item.slot);
-        out.push_back(value ? item.text + value->string() : std::string(item.text));
     }
     return out;
 }

@@ -25,9 +25,13 @@ const char *const generated_sources[] = {"game_cyc.c", "game_cyc_b00.c", "game_c
                                          "game_cyc_b02.c", "game_cyc_b03.c"};
 constexpr int source_count = 6; // the generated sources, then the kit's module_entry.c
 
-void progress(const char *line) { std::cout << line << '\n' << std::flush; }
+void progress(const char *line) {
+    std::cout << line << '\n' << std::flush;
+}
 
-std::string supported_digest() { return build_identity.rom_sha256; }
+std::string supported_digest() {
+    return build_identity.rom_sha256;
+}
 
 void require_supported_rom(const fs::path &path, const char *message) {
     if (sha256_file_hex(path) != supported_digest()) throw Failure(FAILURE_BAD_INPUT, message);
@@ -62,7 +66,8 @@ void write_manifest(const fs::path &path) {
     const bool written = fwrite(text.data(), 1, text.size(), file) == text.size();
     // A close that fails may have lost the text: the folder is not finished.
     const bool closed = fclose(file) == 0;
-    if (!written || !closed) throw Failure(FAILURE_RUNTIME, "No se pudo completar el manifiesto local.");
+    if (!written || !closed)
+        throw Failure(FAILURE_RUNTIME, "No se pudo completar el manifiesto local.");
 }
 
 } // namespace
