@@ -4,7 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <regex>
+#include <set>
 
 #include "host/diagnostics.h"
 #include "tests/host_outputs/test_files.h"
@@ -78,7 +78,11 @@ TEST(Diagnostics, CrashLeavesTheCrashLineAndADumpFile) {
             diag_heartbeat(300, 123456789, 0xC0DE);
             switch (c.kind) {
             case RAISE_SEGV: raise(SIGSEGV); break;
-            case NULL_WRITE: *(volatile int *)(uintptr_t)0 = 1; break;
+            case NULL_WRITE: {
+                volatile int *volatile bad = (volatile int *)(uintptr_t)16; // never mapped
+                *bad = 1;
+                break;
+            }
             case ABORT: abort();
             case RAISE_FPE: raise(SIGFPE); break;
             case RAISE_BUS: raise(SIGBUS); break;
@@ -98,12 +102,17 @@ TEST(Diagnostics, CrashLeavesTheCrashLineAndADumpFile) {
         std::vector<std::string> lines = lines_of(read_text(logs[0]));
         std::vector<std::string> crash = tagged(lines, "CRASH ");
         ASSERT_EQ(crash.size(), 1u);
-        char expected[160];
-        snprintf(expected, sizeof expected,
-                 "\\[diagnostics\\] CRASH exception=0x%08X address=(0x[0-9a-f]+|\\(nil\\)) "
-                 "thread=[0-9]+ frame=300 cycles=123456789 pc=C0DE",
-                 (unsigned)c.signal);
-        EXPECT_TRUE(std::regex_match(crash[0], std::regex(expected))) << crash[0];
+        unsigned exception = 0;
+        unsigned long thread = 0;
+        char address[32] = "", rest[64] = "";
+        ASSERT_EQ(sscanf(crash[0].c_str(), "[diagnostics] CRASH exception=0x%8X address=%31s thread=%lu %63[^\n]",
+                         &exception, address, &thread, rest),
+                  4)
+            << crash[0];
+        EXPECT_EQ(exception, (unsigned)c.signal);
+        EXPECT_EQ(crash[0].find(" address="), strlen("[diagnostics] CRASH exception=0x") + 8);
+        EXPECT_TRUE(strncmp(address, "0x", 2) == 0 || strcmp(address, "(nil)") == 0) << address;
+        EXPECT_STREQ(rest, "frame=300 cycles=123456789 pc=C0DE");
         EXPECT_EQ(tagged(lines, "minidump="),
                   std::vector<std::string>{"[diagnostics] minidump=written win32_error=0"});
         // A crash never reaches the exit handler.
@@ -249,12 +258,20 @@ TEST(Diagnostics, TwoSessionsInOneProcessGetTheirOwnFiles) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     std::vector<std::string> logs = with_suffix(dir.path(), ".log");
     ASSERT_EQ(logs.size(), 2u);
-    std::regex stem(".*/velmorant-[0-9]{8}-[0-9]{6}-[0-9]{3}-([0-9]+)-([0-9]+)\\.log");
-    std::smatch a, b;
-    ASSERT_TRUE(std::regex_match(logs[0], a, stem)) << logs[0];
-    ASSERT_TRUE(std::regex_match(logs[1], b, stem)) << logs[1];
-    EXPECT_EQ(a[1], b[1]);
-    EXPECT_EQ(std::set<std::string>({a[2], b[2]}), std::set<std::string>({"1", "2"}));
+    // velmorant-YYYYMMDD-HHMMSS-mmm-PID-SESSION.log
+    unsigned date[2][3], pid[2], session[2];
+    for (int i = 0; i < 2; i++) {
+        std::string name = logs[i].substr(dir.path().size() + 1);
+        char tail[8] = "";
+        ASSERT_EQ(sscanf(name.c_str(), "velmorant-%8u-%6u-%3u-%u-%u%7s", &date[i][0], &date[i][1],
+                         &date[i][2], &pid[i], &session[i], tail),
+                  6)
+            << name;
+        EXPECT_STREQ(tail, ".log");
+        EXPECT_EQ(name.size(), strlen("velmorant-YYYYMMDD-HHMMSS-mmm-") + std::to_string(pid[i]).size() + 6);
+    }
+    EXPECT_EQ(pid[0], pid[1]);
+    EXPECT_EQ(std::set<unsigned>({session[0], session[1]}), std::set<unsigned>({1, 2}));
 }
 
 TEST(Diagnostics, StandardStreamsGoingNowhereAreLedIntoTheLog) {
