@@ -14,7 +14,9 @@
 
 static const char *battery_program_override;
 
-void battery_save_set_program_path(const char *path) { battery_program_override = path; }
+void battery_save_set_program_path(const char *path) {
+    battery_program_override = path;
+}
 
 bool default_save_path(const char *rom, const char *extension, char *out, size_t capacity) {
     if (!rom || !extension || !out || capacity == 0) return false;

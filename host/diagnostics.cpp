@@ -22,8 +22,8 @@ namespace {
 constexpr size_t diag_path_capacity = 4096;
 
 struct DiagState {
-    FILE *log;      // null while no session is open
-    int log_fd;     // the same file, for the crash path
+    FILE *log;  // null while no session is open
+    int log_fd; // the same file, for the crash path
     char log_path[diag_path_capacity];
     char dump_path[diag_path_capacity];
     uint32_t session_count;
@@ -104,14 +104,12 @@ int diag_create_log(void) {
 
         char stem[128];
         snprintf(stem, sizeof stem, "velmorant-%04u%02u%02u-%02u%02u%02u-%03u-%lu-%u",
-                 (unsigned)(utc.tm_year + 1900), (unsigned)(utc.tm_mon + 1),
-                 (unsigned)utc.tm_mday, (unsigned)utc.tm_hour, (unsigned)utc.tm_min,
-                 (unsigned)utc.tm_sec, (unsigned)(now.tv_nsec / 1000000),
-                 (unsigned long)getpid(), diag.session_count);
+                 (unsigned)(utc.tm_year + 1900), (unsigned)(utc.tm_mon + 1), (unsigned)utc.tm_mday,
+                 (unsigned)utc.tm_hour, (unsigned)utc.tm_min, (unsigned)utc.tm_sec,
+                 (unsigned)(now.tv_nsec / 1000000), (unsigned long)getpid(), diag.session_count);
         int a = snprintf(diag.log_path, sizeof diag.log_path, "%s/%s.log", folder, stem);
         int b = snprintf(diag.dump_path, sizeof diag.dump_path, "%s/%s.dmp", folder, stem);
-        if (a < 0 || b < 0 || (size_t)a >= diag_path_capacity ||
-            (size_t)b >= diag_path_capacity) {
+        if (a < 0 || b < 0 || (size_t)a >= diag_path_capacity || (size_t)b >= diag_path_capacity) {
             diag.log_path[0] = diag.dump_path[0] = 0;
             errno = ENAMETOOLONG;
             return -1;
@@ -200,12 +198,20 @@ void diag_log_system(bool handler_ready) {
 
 } // namespace
 
-bool diag_is_open(void) { return diag.log != nullptr; }
+bool diag_is_open(void) {
+    return diag.log != nullptr;
+}
 
-const char *diag_log_path(void) { return diag.log ? diag.log_path : ""; }
-const char *diag_dump_path(void) { return diag.log ? diag.dump_path : ""; }
+const char *diag_log_path(void) {
+    return diag.log ? diag.log_path : "";
+}
+const char *diag_dump_path(void) {
+    return diag.log ? diag.dump_path : "";
+}
 
-void diag_set_program_path(const char *path) { diag.program_override = path; }
+void diag_set_program_path(const char *path) {
+    diag.program_override = path;
+}
 
 void diag_log(const char *format, ...) {
     if (!diag.log) return;

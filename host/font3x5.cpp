@@ -87,8 +87,8 @@ int font3x5_draw_text(uint32_t *pixels, int width, int height, int x, int y, int
         for (int row = 0; row < 5; row++)
             for (int col = 0; col < 3; col++)
                 if (glyph[row] & (4 >> col))
-                    image_fill_rect(pixels, width, height, x + col * scale, y + row * scale,
-                                    scale, scale, argb);
+                    image_fill_rect(pixels, width, height, x + col * scale, y + row * scale, scale,
+                                    scale, argb);
     }
     return x;
 }

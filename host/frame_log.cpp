@@ -38,8 +38,8 @@ bool frame_log_bytes(FILE *out, const void *bytes, size_t size) {
 
 void frame_log_line240(void) {
     if (frame_log.file && frame_log_in_window(frame_log.frame))
-        frame_log.ok = frame_log_write_record(frame_log.file, (uint32_t)frame_log.frame) &&
-                       frame_log.ok;
+        frame_log.ok =
+            frame_log_write_record(frame_log.file, (uint32_t)frame_log.frame) && frame_log.ok;
 }
 
 } // namespace
@@ -68,15 +68,14 @@ bool frame_log_write_record(FILE *out, uint32_t frame) {
     if (disk_sound_size > sizeof disk_sound) disk_sound_size = 0;
 
     const uint64_t cycles = hw_cycles();
-    const uint32_t fields[9] = {frame,        (uint32_t)cycles, (uint32_t)(cycles >> 32),
-                                2048,         ciram_size,       prg_ram_size,
-                                chr_ram_size, FRAME_LOG_PICTURE_BYTES, disk_sound_size};
+    const uint32_t fields[9] = {
+        frame,        (uint32_t)cycles, (uint32_t)(cycles >> 32), 2048,           ciram_size,
+        prg_ram_size, chr_ram_size,     FRAME_LOG_PICTURE_BYTES,  disk_sound_size};
     uint8_t head[36];
     for (int i = 0; i < 9; i++) frame_log_put32(head + 4 * i, fields[i]);
     bool ok = frame_log_bytes(out, head, sizeof head) &&
               frame_log_bytes(out, hw_palette_ram(), 32) && frame_log_bytes(out, hw_oam(), 256) &&
-              frame_log_bytes(out, hw_cpu_ram(), 2048) &&
-              frame_log_bytes(out, ciram, ciram_size) &&
+              frame_log_bytes(out, hw_cpu_ram(), 2048) && frame_log_bytes(out, ciram, ciram_size) &&
               frame_log_bytes(out, prg_ram, prg_ram_size) &&
               frame_log_bytes(out, chr_ram, chr_ram_size);
 
@@ -113,9 +112,13 @@ bool frame_log_open(const char *path, bool at_line240, long first, long last) {
     return true;
 }
 
-bool frame_log_is_open(void) { return frame_log.file != nullptr; }
+bool frame_log_is_open(void) {
+    return frame_log.file != nullptr;
+}
 
-void frame_log_frame_begin(long frame) { frame_log.frame = frame; }
+void frame_log_frame_begin(long frame) {
+    frame_log.frame = frame;
+}
 
 void frame_log_frame_end(long frame) {
     if (frame_log.file && !frame_log.at_line240 && frame_log_in_window(frame))

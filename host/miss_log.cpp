@@ -33,7 +33,9 @@ __attribute__((format(printf, 2, 3))) void miss_text(MissText *t, const char *fo
     t->length += (size_t)n;
 }
 
-uint32_t miss_add(uint32_t a, uint32_t b) { return a > 0xFFFFFFFFu - b ? 0xFFFFFFFFu : a + b; }
+uint32_t miss_add(uint32_t a, uint32_t b) {
+    return a > 0xFFFFFFFFu - b ? 0xFFFFFFFFu : a + b;
+}
 
 int miss_popcount(const uint8_t *row) {
     int n = 0;
@@ -144,7 +146,8 @@ bool miss_log_write(const char *path, const char *game_name, const MissLogTables
         uint32_t one = 0, several = 0;
         for (uint32_t a = 0; a < MISS_LOG_RAM_ADDRESSES; a++) {
             if (!t->ram[a]) continue;
-            int opcodes = t->ram_opcodes ? miss_popcount(t->ram_opcodes + a * MISS_LOG_OPCODE_ROW) : 0;
+            int opcodes =
+                t->ram_opcodes ? miss_popcount(t->ram_opcodes + a * MISS_LOG_OPCODE_ROW) : 0;
             one += opcodes == 1;
             several += opcodes > 1;
             miss_text(&text, "# %04X %u %u\n", a, t->ram[a], (unsigned)opcodes);

@@ -60,7 +60,9 @@ bool wav_open(const char *path, int rate) {
     return true;
 }
 
-bool wav_is_open(void) { return wav.file != nullptr; }
+bool wav_is_open(void) {
+    return wav.file != nullptr;
+}
 
 bool wav_write(const int16_t *samples, int count) {
     if (!wav.file || count <= 0) return wav.file != nullptr;

@@ -12,7 +12,9 @@
 
 static AtomicFailPoint atomic_fail_point = ATOMIC_FAIL_NONE;
 
-void atomic_file_fail_at(AtomicFailPoint point) { atomic_fail_point = point; }
+void atomic_file_fail_at(AtomicFailPoint point) {
+    atomic_fail_point = point;
+}
 
 static bool atomic_injected(AtomicFailPoint point) {
     if (atomic_fail_point != point) return false;
@@ -52,8 +54,8 @@ bool atomic_replace_file(const char *target, const void *bytes, size_t size) {
     char temp[4096];
     int fd = -1;
     for (unsigned attempt = 0; attempt < 100; attempt++) {
-        int n = snprintf(temp, sizeof temp, "%s.tmp-%lu-%u", target, (unsigned long)getpid(),
-                         attempt);
+        int n =
+            snprintf(temp, sizeof temp, "%s.tmp-%lu-%u", target, (unsigned long)getpid(), attempt);
         if (n < 0 || (size_t)n >= sizeof temp) {
             errno = ENAMETOOLONG;
             return false;

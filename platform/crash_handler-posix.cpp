@@ -41,8 +41,8 @@ struct CrashHandlerState {
     int log_fd;
     char dump_path[4096];
     const CrashHeartbeat *heartbeat;
-    int wake[2];  // handler -> dump thread
-    int done[2];  // dump thread -> handler
+    int wake[2]; // handler -> dump thread
+    int done[2]; // dump thread -> handler
     pthread_t thread;
     struct sigaction previous[crash_signal_count];
     stack_t previous_stack;
@@ -104,7 +104,9 @@ void text_ptr(CrashText *t, uintptr_t v) {
     text_hex(t, v, 1, false);
 }
 
-bool write_text(int fd, const CrashText *t) { return fd_write_all(fd, t->buffer, t->length); }
+bool write_text(int fd, const CrashText *t) {
+    return fd_write_all(fd, t->buffer, t->length);
+}
 
 // ---- the dump file ---------------------------------------------------------
 
@@ -140,10 +142,10 @@ bool dump_registers(int fd, const CrashRecord *r) {
     static const struct {
         const char *name;
         int index;
-    } regs[] = {{"rip", REG_RIP}, {"rsp", REG_RSP}, {"rbp", REG_RBP}, {"rax", REG_RAX},
-                {"rbx", REG_RBX}, {"rcx", REG_RCX}, {"rdx", REG_RDX}, {"rsi", REG_RSI},
-                {"rdi", REG_RDI}, {"r8", REG_R8},   {"r9", REG_R9},   {"r10", REG_R10},
-                {"r11", REG_R11}, {"r12", REG_R12}, {"r13", REG_R13}, {"r14", REG_R14},
+    } regs[] = {{"rip", REG_RIP}, {"rsp", REG_RSP},    {"rbp", REG_RBP}, {"rax", REG_RAX},
+                {"rbx", REG_RBX}, {"rcx", REG_RCX},    {"rdx", REG_RDX}, {"rsi", REG_RSI},
+                {"rdi", REG_RDI}, {"r8", REG_R8},      {"r9", REG_R9},   {"r10", REG_R10},
+                {"r11", REG_R11}, {"r12", REG_R12},    {"r13", REG_R13}, {"r14", REG_R14},
                 {"r15", REG_R15}, {"eflags", REG_EFL}, {"err", REG_ERR}, {"trapno", REG_TRAPNO}};
     for (const auto &reg : regs) {
         t.length = 0;
@@ -307,7 +309,9 @@ void *crash_dump_thread(void *) {
 
 // ---- the handler -----------------------------------------------------------
 
-long crash_thread_id(void) { return (long)syscall(SYS_gettid); }
+long crash_thread_id(void) {
+    return (long)syscall(SYS_gettid);
+}
 
 // Ends the process with the signal's default action: the signal is blocked
 // while its handler runs, so the raised one is taken as the handler returns
@@ -383,7 +387,9 @@ void crash_close_pipes(void) {
 
 } // namespace
 
-bool crash_handler_running(void) { return crash.running; }
+bool crash_handler_running(void) {
+    return crash.running;
+}
 
 bool crash_handler_start(int log_fd, const char *dump_path, const CrashHeartbeat *heartbeat) {
     if (crash.running) return true;
@@ -426,14 +432,16 @@ bool crash_handler_start(int log_fd, const char *dump_path, const CrashHeartbeat
     sa.sa_sigaction = crash_signal_handler;
     sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&sa.sa_mask);
-    for (int i = 0; i < crash_signal_count; i++) sigaction(crash_signals[i], &sa, &crash.previous[i]);
+    for (int i = 0; i < crash_signal_count; i++)
+        sigaction(crash_signals[i], &sa, &crash.previous[i]);
     crash.running = true;
     return true;
 }
 
 void crash_handler_stop(void) {
     if (!crash.running) return;
-    for (int i = 0; i < crash_signal_count; i++) sigaction(crash_signals[i], &crash.previous[i], nullptr);
+    for (int i = 0; i < crash_signal_count; i++)
+        sigaction(crash_signals[i], &crash.previous[i], nullptr);
     if (crash.stack_installed) {
         // Only the stack we installed is taken down again.
         stack_t now;

@@ -81,8 +81,7 @@ static bool sysinfo_read_line(const char *path, char *out, size_t capacity) {
     return ok;
 }
 
-bool sysinfo_display_adapter(int index, char *description, size_t capacity,
-                             unsigned long *flags) {
+bool sysinfo_display_adapter(int index, char *description, size_t capacity, unsigned long *flags) {
     char path[512], card[32];
     snprintf(card, sizeof card, "card%d", index);
     snprintf(path, sizeof path, "/sys/class/drm/%s/device/uevent", card);

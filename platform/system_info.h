@@ -17,8 +17,7 @@ bool sysinfo_cpu(char *model, size_t capacity, int *sse2);
 
 // Display adapter `index` (0, 1, ...): a description and flags, bit 0 set when
 // one of its outputs has a display attached. False past the last adapter.
-bool sysinfo_display_adapter(int index, char *description, size_t capacity,
-                             unsigned long *flags);
+bool sysinfo_display_adapter(int index, char *description, size_t capacity, unsigned long *flags);
 
 // Load address of the program file that holds this code.
 const void *sysinfo_module_base(void);

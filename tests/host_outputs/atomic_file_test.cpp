@@ -21,9 +21,8 @@ TEST(AtomicFile, CreatesAndReplacesLeavingNoTemporary) {
 }
 
 TEST(AtomicFile, EveryFailedStepKeepsTheOldFileAndRemovesTheTemporary) {
-    for (AtomicFailPoint point :
-         {ATOMIC_FAIL_CREATE, ATOMIC_FAIL_WRITE, ATOMIC_FAIL_SYNC, ATOMIC_FAIL_CLOSE,
-          ATOMIC_FAIL_RENAME}) {
+    for (AtomicFailPoint point : {ATOMIC_FAIL_CREATE, ATOMIC_FAIL_WRITE, ATOMIC_FAIL_SYNC,
+                                  ATOMIC_FAIL_CLOSE, ATOMIC_FAIL_RENAME}) {
         ScratchDir dir;
         std::string target = dir.file("save.sav");
         write_text(target, "old contents");

@@ -68,8 +68,7 @@ TEST_F(BatterySave, RegionRefusalsAndUnreadableFilesAreErrors) {
 
     testing::internal::CaptureStderr();
     EXPECT_FALSE(load_battery_save(path.c_str(), 1));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "save region 1 has no nonvolatile storage\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "save region 1 has no nonvolatile storage\n");
 
     std::string through_file = path + "/inner.sav"; // a file used as a folder
     testing::internal::CaptureStderr();
@@ -121,7 +120,7 @@ TEST_F(BatterySave, SavePathsNamingTheRomAreRefused) {
         {rom, true},
         {dir.file("roms/../roms/./game.nes"), true},
         {dir.path() + "//roms//game.nes", true},
-        {"roms/game.nes", true}, // relative to the working folder
+        {"roms/game.nes", true},                      // relative to the working folder
         {dir.file("roms/missing/../game.nes"), true}, // folded, as it cannot be opened
         {dir.file("link.nes"), true},
         {dir.file("hard.nes"), true},
@@ -154,7 +153,8 @@ TEST_F(BatterySave, SavePathsNamingTheRomAreRefused) {
     // A ROM path that names no file yet still compares by its spelling.
     std::string absent = dir.file("absent.nes");
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(battery_save_paths_check(absent.c_str(), dir.file("./absent.nes").c_str(), nullptr));
+    EXPECT_FALSE(
+        battery_save_paths_check(absent.c_str(), dir.file("./absent.nes").c_str(), nullptr));
     testing::internal::GetCapturedStderr();
 }
 

@@ -29,7 +29,8 @@ int run_child(Body body) {
 std::vector<std::string> with_suffix(const std::string &folder, const std::string &suffix) {
     std::vector<std::string> out;
     for (const std::string &name : ScratchDir::list(folder))
-        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        if (name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
             out.push_back(folder + "/" + name);
     std::sort(out.begin(), out.end());
     return out;
@@ -51,7 +52,9 @@ std::vector<std::string> tagged(const std::vector<std::string> &lines, const std
     return out;
 }
 
-void use_folder(const std::string &folder) { setenv("VELMORANT_DIAGNOSTICS_DIR", folder.c_str(), 1); }
+void use_folder(const std::string &folder) {
+    setenv("VELMORANT_DIAGNOSTICS_DIR", folder.c_str(), 1);
+}
 
 __attribute__((noinline)) int overflow_stack(int depth) {
     volatile char frame[512];
@@ -66,9 +69,12 @@ TEST(Diagnostics, CrashLeavesTheCrashLineAndADumpFile) {
         const char *name;
         Kind kind;
         int signal;
-    } cases[] = {{"raise SIGSEGV", RAISE_SEGV, SIGSEGV}, {"null write", NULL_WRITE, SIGSEGV},
-                 {"abort", ABORT, SIGABRT},              {"raise SIGFPE", RAISE_FPE, SIGFPE},
-                 {"raise SIGBUS", RAISE_BUS, SIGBUS},    {"stack overflow", STACK_OVERFLOW, SIGSEGV}};
+    } cases[] = {{"raise SIGSEGV", RAISE_SEGV, SIGSEGV},
+                 {"null write", NULL_WRITE, SIGSEGV},
+                 {"abort", ABORT, SIGABRT},
+                 {"raise SIGFPE", RAISE_FPE, SIGFPE},
+                 {"raise SIGBUS", RAISE_BUS, SIGBUS},
+                 {"stack overflow", STACK_OVERFLOW, SIGSEGV}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ScratchDir dir;
@@ -105,7 +111,8 @@ TEST(Diagnostics, CrashLeavesTheCrashLineAndADumpFile) {
         unsigned exception = 0;
         unsigned long thread = 0;
         char address[32] = "", rest[64] = "";
-        ASSERT_EQ(sscanf(crash[0].c_str(), "[diagnostics] CRASH exception=0x%8X address=%31s thread=%lu %63[^\n]",
+        ASSERT_EQ(sscanf(crash[0].c_str(),
+                         "[diagnostics] CRASH exception=0x%8X address=%31s thread=%lu %63[^\n]",
                          &exception, address, &thread, rest),
                   4)
             << crash[0];
@@ -169,7 +176,9 @@ TEST(Diagnostics, SessionHeartbeatAndExitRecord) {
     EXPECT_NE(read_text(logs[0]).find("minidump_handler=ready dbghelp=ready processors="),
               std::string::npos);
     ASSERT_EQ(tagged(lines, "executable=").size(), 1u);
-    EXPECT_EQ(tagged(lines, "executable=")[0].find("[diagnostics] executable=host_outputs_tests module_base=0x"), 0u);
+    EXPECT_EQ(tagged(lines, "executable=")[0].find(
+                  "[diagnostics] executable=host_outputs_tests module_base=0x"),
+              0u);
     EXPECT_EQ(tagged(lines, "Linux version=").size(), 1u);
 }
 
@@ -227,8 +236,10 @@ TEST(Diagnostics, FallsBackToTheStateFolder) {
         std::string xdg = c.xdg && !c.xdg[0] ? dir.file("xdg") : (c.xdg ? c.xdg : "");
         int status = run_child([&] {
             unsetenv("VELMORANT_DIAGNOSTICS_DIR");
-            if (c.xdg) setenv("XDG_STATE_HOME", xdg.c_str(), 1);
-            else unsetenv("XDG_STATE_HOME");
+            if (c.xdg)
+                setenv("XDG_STATE_HOME", xdg.c_str(), 1);
+            else
+                unsetenv("XDG_STATE_HOME");
             setenv("HOME", dir.file(c.home).c_str(), 1);
             diag_set_program_path("/proc/quarle-none/QuarleNativeHost");
             _exit(diag_start() ? 0 : 1);
@@ -268,7 +279,8 @@ TEST(Diagnostics, TwoSessionsInOneProcessGetTheirOwnFiles) {
                   6)
             << name;
         EXPECT_STREQ(tail, ".log");
-        EXPECT_EQ(name.size(), strlen("velmorant-YYYYMMDD-HHMMSS-mmm-") + std::to_string(pid[i]).size() + 6);
+        EXPECT_EQ(name.size(),
+                  strlen("velmorant-YYYYMMDD-HHMMSS-mmm-") + std::to_string(pid[i]).size() + 6);
     }
     EXPECT_EQ(pid[0], pid[1]);
     EXPECT_EQ(std::set<unsigned>({session[0], session[1]}), std::set<unsigned>({1, 2}));

@@ -37,9 +37,15 @@ bool hw_save_region_put(int region, const uint8_t *buffer, uint32_t size) {
     return true;
 }
 
-const uint32_t *hw_frame_rgb(void) { return fake.frame_rgb; }
-const uint16_t *hw_ppu_frame(void) { return fake.ppu_frame; }
-uint8_t *hw_cpu_ram(void) { return fake.cpu_ram; }
+const uint32_t *hw_frame_rgb(void) {
+    return fake.frame_rgb;
+}
+const uint16_t *hw_ppu_frame(void) {
+    return fake.ppu_frame;
+}
+uint8_t *hw_cpu_ram(void) {
+    return fake.cpu_ram;
+}
 uint8_t *hw_ciram(uint32_t *size) {
     *size = fake.ciram_size;
     return fake.ciram;
@@ -52,18 +58,30 @@ uint8_t *hw_chr_ram(uint32_t *size) {
     *size = fake.chr_ram_size;
     return fake.chr_ram_size ? fake.chr_ram : nullptr;
 }
-uint8_t *hw_oam(void) { return fake.oam; }
-uint8_t *hw_palette_ram(void) { return fake.palette; }
-uint64_t hw_cycles(void) { return fake.cycles; }
-uint64_t hw_memory_hash(void) { return fake.memory_hash; }
-uint64_t hw_state_hash(void) { return fake.state_hash; }
-
-void cpu_snapshot(CpuSnapshot *out) {
-    *out = CpuSnapshot{fake.pc,          fake.a,          fake.x, fake.y, fake.s, fake.p,
-                       fake.nmi_pending, fake.irq_pending};
+uint8_t *hw_oam(void) {
+    return fake.oam;
+}
+uint8_t *hw_palette_ram(void) {
+    return fake.palette;
+}
+uint64_t hw_cycles(void) {
+    return fake.cycles;
+}
+uint64_t hw_memory_hash(void) {
+    return fake.memory_hash;
+}
+uint64_t hw_state_hash(void) {
+    return fake.state_hash;
 }
 
-void run_set_observer(void (*observer)(void)) { fake.observer = observer; }
+void cpu_snapshot(CpuSnapshot *out) {
+    *out = CpuSnapshot{fake.pc, fake.a, fake.x,           fake.y,
+                       fake.s,  fake.p, fake.nmi_pending, fake.irq_pending};
+}
+
+void run_set_observer(void (*observer)(void)) {
+    fake.observer = observer;
+}
 
 uint32_t hw_prg_bank4(uint16_t address) {
     return address >= 0x8000 ? fake.bank_at[(address - 0x8000) >> 12] : 1u << 18;

@@ -10,7 +10,8 @@ namespace {
 struct Image {
     int width, height;
     std::vector<uint32_t> pixels;
-    Image(int w, int h, uint32_t fill = 0xFF000000u) : width(w), height(h), pixels((size_t)w * h, fill) {}
+    Image(int w, int h, uint32_t fill = 0xFF000000u)
+        : width(w), height(h), pixels((size_t)w * h, fill) {}
     uint32_t at(int x, int y) const { return pixels[(size_t)y * width + x]; }
     int count(uint32_t v) const {
         int n = 0;

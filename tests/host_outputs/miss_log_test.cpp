@@ -47,8 +47,9 @@ TEST_F(MissLog, FirstRunWritesThisRunsCounts) {
     count(0, 0x8000, 3);
     count(2, 0xA123, 1);
     std::string out = write(nullptr);
-    EXPECT_EQ(out, "miss-log: 2 ROM addresses started an instruction on the interpreter this run -> " +
-                       path + "\n");
+    EXPECT_EQ(out,
+              "miss-log: 2 ROM addresses started an instruction on the interpreter this run -> " +
+                  path + "\n");
     EXPECT_EQ(read_text(path), header("cyc_interp") + "4k:00:8000 3\n4k:02:A123 1\n");
     EXPECT_EQ(dir.names(), std::vector<std::string>{"misses.txt"});
 }
@@ -62,28 +63,29 @@ TEST_F(MissLog, MergesEveryOldFormWithThisRunAndListsRamStarts) {
     tables.ram[0x6000] = 2;
     opcode(0x6000, 0x4C);
     opcode(0x6000, 0x20);
-    tables.ram[0x0010] = 1; // its opcode could not be read
-    fake.bank_at[4] = 1;          // $C000-$CFFF maps bank 1
-    fake.bank_at[6] = 1u << 19;   // $E000-$EFFF is cartridge RAM
+    tables.ram[0x0010] = 1;     // its opcode could not be read
+    fake.bank_at[4] = 1;        // $C000-$CFFF maps bank 1
+    fake.bank_at[6] = 1u << 19; // $E000-$EFFF is cartridge RAM
     write_text(path, "# an earlier run\n"
                      "4k:00:8000 2\n"
-                     "4k:1:9234\n"        // no count: one
-                     "1:A000 4\n"         // two-bank form, bit 12 clear: bank 2
-                     "1:B000 1\n"         // bit 12 set: bank 3
-                     "2:8000 9\n"         // no such bank in that form
-                     "C000 6\n"           // bank from the current mapping
-                     "E000\n"             // mapped to RAM: no bank
-                     "4k:03:FFFC 100\n"   // saturates
-                     "4k:04:8000 1\n"     // no bank 4
-                     "4k:00:7FFF 1\n"     // below $8000
+                     "4k:1:9234\n"      // no count: one
+                     "1:A000 4\n"       // two-bank form, bit 12 clear: bank 2
+                     "1:B000 1\n"       // bit 12 set: bank 3
+                     "2:8000 9\n"       // no such bank in that form
+                     "C000 6\n"         // bank from the current mapping
+                     "E000\n"           // mapped to RAM: no bank
+                     "4k:03:FFFC 100\n" // saturates
+                     "4k:04:8000 1\n"   // no bank 4
+                     "4k:00:7FFF 1\n"   // below $8000
                      "6000 3\n" +
                          std::string("4k:00:8000 1000") + std::string(200, 'x') +
                          "\n" // longer than any line of the log
                          "not a line\n"
                          "\n");
     std::string out = write("Quarle");
-    EXPECT_EQ(out, "miss-log: 3 ROM addresses started an instruction on the interpreter this run -> " +
-                       path + "\n");
+    EXPECT_EQ(out,
+              "miss-log: 3 ROM addresses started an instruction on the interpreter this run -> " +
+                  path + "\n");
     EXPECT_EQ(read_text(path),
               header("Quarle") +
                   "4k:00:8000 5\n"

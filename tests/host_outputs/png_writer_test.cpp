@@ -34,7 +34,7 @@ TEST(PngWriter, Crc32IsTheStandardOne) {
 TEST(PngWriter, DecodesToTheSamePixels) {
     // 28 x 771 is a raw image of exactly one full stored block; 21846 x 1 is
     // one byte over; 256 x 240 is the machine's picture.
-    const int sizes[][2] = {{1, 1},  {2, 1},   {1, 2},     {3, 3},   {5, 7},
+    const int sizes[][2] = {{1, 1},  {2, 1},    {1, 2},     {3, 3},   {5, 7},
                             {17, 3}, {28, 771}, {21846, 1}, {255, 9}, {256, 240}};
     ScratchDir dir;
     for (const auto &size : sizes) {
@@ -52,7 +52,8 @@ TEST(PngWriter, DecodesToTheSamePixels) {
         for (size_t i = 0; i < pixels.size(); i++) {
             uint32_t p = pixels[i];
             mismatches += decoded[3 * i] != (uint8_t)(p >> 16) ||
-                          decoded[3 * i + 1] != (uint8_t)(p >> 8) || decoded[3 * i + 2] != (uint8_t)p;
+                          decoded[3 * i + 1] != (uint8_t)(p >> 8) ||
+                          decoded[3 * i + 2] != (uint8_t)p;
         }
         EXPECT_EQ(mismatches, 0u) << w << "x" << h;
         stbi_image_free(decoded);

@@ -15,7 +15,9 @@ namespace {
 uint32_t le32(const unsigned char *p) {
     return p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
-uint16_t le16(const unsigned char *p) { return (uint16_t)(p[0] | p[1] << 8); }
+uint16_t le16(const unsigned char *p) {
+    return (uint16_t)(p[0] | p[1] << 8);
+}
 
 // Fills every memory of the fake with a pattern of its own.
 void fake_fill(void) {
@@ -36,8 +38,8 @@ uint32_t disk_sound_source(uint8_t *out, uint32_t capacity) {
 }
 
 // Decodes one record at `at`, checking every field against the fake.
-size_t check_record(const std::vector<unsigned char> &f, size_t at, uint32_t frame,
-                    uint32_t ciram, uint32_t prg, uint32_t chr, uint32_t disk) {
+size_t check_record(const std::vector<unsigned char> &f, size_t at, uint32_t frame, uint32_t ciram,
+                    uint32_t prg, uint32_t chr, uint32_t disk) {
     EXPECT_EQ(le32(&f[at]), frame);
     EXPECT_EQ(le32(&f[at + 4]), 0x23456789u);
     EXPECT_EQ(le32(&f[at + 8]), 1u);
@@ -115,7 +117,7 @@ TEST(FrameLog, Line240RecordsComeFromTheObserverWithTheLoopsFrame) {
     ASSERT_NE(fake.observer, nullptr);
     for (long f = 0; f < 3; f++) {
         frame_log_frame_begin(f);
-        fake.observer(); // the picture reached line 240
+        fake.observer();        // the picture reached line 240
         frame_log_frame_end(f); // writes nothing in this mode
     }
     ASSERT_TRUE(frame_log_close());
@@ -232,7 +234,8 @@ TEST(Screenshot, SequenceNames) {
 
 TEST(Screenshot, WritesTheMachinePicture) {
     fake_machine_reset();
-    for (int i = 0; i < 256 * 240; i++) fake.frame_rgb[i] = 0xFF000000u | (uint32_t)i * 2654435761u >> 8;
+    for (int i = 0; i < 256 * 240; i++)
+        fake.frame_rgb[i] = 0xFF000000u | (uint32_t)i * 2654435761u >> 8;
     ScratchDir dir;
     std::string path = dir.file("shot.png");
     ASSERT_TRUE(screenshot_write(path.c_str()));
