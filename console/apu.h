@@ -21,6 +21,9 @@ int apu_audio_stage(void);
 int apu_audio_read(int16_t *buffer, int count);
 void apu_set_buttons(int port, uint8_t buttons);
 const void *apu_state_blob(uint32_t *size);
+// Replaces the record with a saved "APU " section; false (nothing changed)
+// unless the size is the record's.
+bool apu_state_load(const void *data, uint32_t size);
 void apu_dump_state(FILE *out);
 uint64_t apu_state_hash(uint64_t seed);
 void apu_channel_outputs(uint8_t out[5]);
