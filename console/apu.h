@@ -34,9 +34,16 @@ bool dma_halt_wanted(void);
 // One stolen cycle.
 void dma_cycle(void);
 bool oam_dma_active(void);
-// Called at the start and the end of every CPU bus cycle.
+// The DMA unit's per-cycle bookkeeping: in hw_cycle_finish before its tick,
+// and after every stolen cycle. An implicit-abort fetch asked for by the sound
+// step of tick 0 must still reach the DMA check of the next hw_cycle_start,
+// so nothing may call it between that step and that check.
 void dmc_abort_settle(void);
-// A controller-port read that happens while DMA is under way loses the port's
-// bits when the data bus was already driven in the same access. One rule,
-// used by every place that reads a port.
+// A controller-port read made by an OAM DMA read cycle (the CPU halted on
+// $4000-$401F, the DMA address's low bits on $16/$17) loses the port's bits
+// when the memory already drove the data bus in the same access: true then,
+// and the byte stays hw.data_bus; the port has been clocked all the same. A
+// DMC fetch in the same situation gets the port's bits under the driven upper
+// bits. One rule, used by every place that reads a port; it reads
+// hw.data_driven itself.
 bool dma_port_read_conflict(void);
