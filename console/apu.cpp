@@ -161,28 +161,34 @@ void sweep_clock(void) {
 }
 
 void length_step(bool half_clock) {
-    static const uint8_t halt_bits[4][2] = {{0, 0x20}, {4, 0x20}, {8, 0x80}, {12, 0x20}};
-    for (int c = 0; c < 4; c++) {
-        ApuLength &l = apu.len[c];
-        if (half_clock) {
-            // A load that lands on a half clock only counts when the counter is 0.
-            bool reloaded = false;
-            if (l.reload_pending) {
-                if (l.counter == 0) {
-                    l.counter = l.reload_value;
-                    reloaded = true;
+    if (half_clock || apu.len[0].reload_pending || apu.len[1].reload_pending ||
+        apu.len[2].reload_pending || apu.len[3].reload_pending) {
+        for (int c = 0; c < 4; c++) {
+            ApuLength &l = apu.len[c];
+            if (half_clock) {
+                // A load that lands on a half clock only counts when the
+                // counter is 0.
+                bool reloaded = false;
+                if (l.reload_pending) {
+                    if (l.counter == 0) {
+                        l.counter = l.reload_value;
+                        reloaded = true;
+                    }
+                    l.reload_pending = 0;
                 }
+                if (!l.enabled) l.counter = 0;
+                else if (l.counter && !l.halt && !reloaded) l.counter -= 1;
+            } else if (l.reload_pending) {
+                l.counter = l.reload_value;
                 l.reload_pending = 0;
             }
-            if (!l.enabled) l.counter = 0;
-            else if (l.counter && !l.halt && !reloaded) l.counter -= 1;
-        } else if (l.reload_pending) {
-            l.counter = l.reload_value;
-            l.reload_pending = 0;
         }
-        // The halt bit acts one step after its register changed.
-        l.halt = (apu.reg[halt_bits[c][0]] & halt_bits[c][1]) ? 1 : 0;
     }
+    // The halt bits act one step after their registers changed.
+    apu.len[LEN_PULSE1].halt = (apu.reg[0] >> 5) & 1;
+    apu.len[LEN_PULSE2].halt = (apu.reg[4] >> 5) & 1;
+    apu.len[LEN_TRIANGLE].halt = apu.reg[8] >> 7;
+    apu.len[LEN_NOISE].halt = (apu.reg[12] >> 5) & 1;
 }
 
 // Runs the frame counter for one step and says which clocks it gives.
