@@ -39,7 +39,8 @@ struct StateFieldInfo {
     uint16_t size;
 };
 
-#define APU_FIELD(f) {#f, (uint16_t)offsetof(ApuState, f), (uint16_t)sizeof(ApuState::f)}
+#define APU_FIELD(f)                                                                               \
+    { #f, (uint16_t)offsetof(ApuState, f), (uint16_t)sizeof(ApuState::f) }
 const StateFieldInfo apu_fields[] = {
     APU_FIELD(put),
     APU_FIELD(five_step),
@@ -94,7 +95,9 @@ const StateFieldInfo apu_fields[] = {
 #undef APU_FIELD
 static_assert(sizeof(apu_fields) / sizeof(apu_fields[0]) == 49, "49 named APU fields");
 
-int pal_index(void) { return region.pal ? 1 : 0; }
+int pal_index(void) {
+    return region.pal ? 1 : 0;
+}
 
 void length_load(int channel, uint8_t value) {
     ApuLength &l = apu.len[channel];
@@ -125,8 +128,10 @@ void envelope_clock(uint8_t *start, uint8_t *divider, uint8_t *level, uint8_t re
         return;
     }
     *divider = reg0 & 15;
-    if (*level) *level -= 1;
-    else if (reg0 & 0x20) *level = 15;
+    if (*level)
+        *level -= 1;
+    else if (reg0 & 0x20)
+        *level = 15;
 }
 
 void quarter_clock(void) {
@@ -134,11 +139,12 @@ void quarter_clock(void) {
         ApuPulse &pulse = apu.pulse[p];
         envelope_clock(&pulse.env_start, &pulse.env_divider, &pulse.env_level, apu.reg[p * 4]);
     }
-    envelope_clock(&apu.noise.env_start, &apu.noise.env_divider, &apu.noise.env_level,
-                   apu.reg[12]);
+    envelope_clock(&apu.noise.env_start, &apu.noise.env_divider, &apu.noise.env_level, apu.reg[12]);
     ApuTriangle &t = apu.triangle;
-    if (t.linear_reload) t.linear = apu.reg[8] & 0x7F;
-    else if (t.linear) t.linear -= 1;
+    if (t.linear_reload)
+        t.linear = apu.reg[8] & 0x7F;
+    else if (t.linear)
+        t.linear -= 1;
     if (!(apu.reg[8] & 0x80)) t.linear_reload = 0;
 }
 
@@ -176,8 +182,10 @@ void length_step(bool half_clock) {
                     }
                     l.reload_pending = 0;
                 }
-                if (!l.enabled) l.counter = 0;
-                else if (l.counter && !l.halt && !reloaded) l.counter -= 1;
+                if (!l.enabled)
+                    l.counter = 0;
+                else if (l.counter && !l.halt && !reloaded)
+                    l.counter -= 1;
             } else if (l.reload_pending) {
                 l.counter = l.reload_value;
                 l.reload_pending = 0;
@@ -270,7 +278,8 @@ void dmc_output_step(void) {
             }
         }
     }
-    if (apu.dmc_dma_cooldown) apu.dmc_dma_cooldown -= apu.dmc_dma_cooldown > 2 ? 2 : apu.dmc_dma_cooldown;
+    if (apu.dmc_dma_cooldown)
+        apu.dmc_dma_cooldown -= apu.dmc_dma_cooldown > 2 ? 2 : apu.dmc_dma_cooldown;
 }
 
 uint8_t pulse_output(int p) {
@@ -504,4 +513,6 @@ uint64_t apu_state_hash(uint64_t seed) {
     return hash_combine(seed, h);
 }
 
-void apu_channel_outputs(uint8_t out[5]) { channel_outputs(out); }
+void apu_channel_outputs(uint8_t out[5]) {
+    channel_outputs(out);
+}

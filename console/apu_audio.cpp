@@ -111,7 +111,9 @@ void apu_set_audio_stage(int stage) {
     if (apu_audio_on) audio.stage = resolve_stage(stage);
 }
 
-int apu_audio_stage(void) { return resolve_stage(audio.requested_stage); }
+int apu_audio_stage(void) {
+    return resolve_stage(audio.requested_stage);
+}
 
 int apu_audio_read(int16_t *buffer, int count) {
     if (!buffer) return 0;

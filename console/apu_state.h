@@ -108,7 +108,8 @@ static_assert(sizeof(ApuPulse) == 10 && sizeof(ApuTriangle) == 8 && sizeof(ApuNo
 static_assert(sizeof(ApuState) == 132, "the APU state section is 132 bytes");
 static_assert(offsetof(ApuState, counter) == 4 && offsetof(ApuState, len) == 11 &&
                   offsetof(ApuState, reg) == 31 && offsetof(ApuState, dmc_rate) == 50 &&
-                  offsetof(ApuState, dmc_level) == 54 && offsetof(ApuState, dmc_sample_addr) == 56 &&
+                  offsetof(ApuState, dmc_level) == 54 &&
+                  offsetof(ApuState, dmc_sample_addr) == 56 &&
                   offsetof(ApuState, dmc_buffer) == 64 && offsetof(ApuState, dmc_playing) == 70 &&
                   offsetof(ApuState, dmc_dma) == 77 && offsetof(ApuState, oam_dma) == 79 &&
                   offsetof(ApuState, oam_dma_value) == 85 && offsetof(ApuState, strobe) == 86 &&

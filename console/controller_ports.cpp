@@ -39,4 +39,6 @@ uint8_t apu_port_read(int port) {
     return bit;
 }
 
-void apu_set_buttons(int port, uint8_t buttons) { apu.buttons[port & 1] = buttons; }
+void apu_set_buttons(int port, uint8_t buttons) {
+    apu.buttons[port & 1] = buttons;
+}

@@ -23,7 +23,9 @@ uint8_t dma_read(uint16_t address) {
 }
 
 // The halted CPU's address is read again, with every side effect of a read.
-void dummy_read(void) { dma_read(hw.cpu_addr); }
+void dummy_read(void) {
+    dma_read(hw.cpu_addr);
+}
 
 void dmc_fetch(void) {
     apu.dmc_buffer = dma_read(apu.dmc_addr);
@@ -69,23 +71,29 @@ void dma_cycle(void) {
     bool oam_side = true; // steps 3-5: a get cycle
     if (apu.oam_dma && apu.oam_dma_first) {
         apu.oam_dma_first = 0;
-        if (p == 0) apu.oam_dma_halt = 1;
-        else oam_side = false;
+        if (p == 0)
+            apu.oam_dma_halt = 1;
+        else
+            oam_side = false;
     } else if (p == 1) {
         oam_side = false;
     }
 
     if (!oam_side) {
         // Put cycle: the OAM write, unless a DMC fetch is waiting for its slot.
-        if ((!apu.dmc_dma || apu.oam_dma) && !apu.oam_dma_halt) oam_write_step();
-        else dummy_read();
+        if ((!apu.dmc_dma || apu.oam_dma) && !apu.oam_dma_halt)
+            oam_write_step();
+        else
+            dummy_read();
         return;
     }
 
     if (apu.dmc_dma) {
         if (!apu.oam_dma) {
-            if (apu.dmc_dma_halt) dummy_read();
-            else dmc_fetch();
+            if (apu.dmc_dma_halt)
+                dummy_read();
+            else
+                dmc_fetch();
             apu.oam_dma_halt = apu.dmc_dma_halt = 0;
             return;
         }
@@ -106,7 +114,9 @@ void dma_cycle(void) {
     apu.oam_dma_halt = apu.dmc_dma_halt = 0;
 }
 
-bool oam_dma_active(void) { return apu.oam_dma != 0; }
+bool oam_dma_active(void) {
+    return apu.oam_dma != 0;
+}
 
 void dmc_abort_settle(void) {
     if (apu.dmc_dma) apu.implicit_abort = 0;
@@ -118,4 +128,6 @@ void dmc_abort_settle(void) {
 // fetch's byte takes the port's bits over the upper bits the memory drove
 // (that is what the sample byte and the open bus then show), while the OAM
 // transfer's read keeps the driven byte. This is the one place that decides.
-bool dma_port_read_conflict(void) { return apu.oam_dma && hw.data_driven; }
+bool dma_port_read_conflict(void) {
+    return apu.oam_dma && hw.data_driven;
+}

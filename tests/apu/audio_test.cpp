@@ -82,8 +82,10 @@ TEST(Audio, SoundOutputNeverChangesTheState) {
         fake::power_on();
         apu_audio_init(on != 0, 44100);
         for (int frame = 0; frame < 6; frame++) {
-            if (frame % 3 == 0) play_sequence();
-            else fake::run(frame_cycles);
+            if (frame % 3 == 0)
+                play_sequence();
+            else
+                fake::run(frame_cycles);
             hashes[on].push_back(apu_state_hash(0x1234));
         }
         apu_audio_init(false, 0);
@@ -96,7 +98,7 @@ TEST(Audio, FullRingKeepsTheNewestSamples) {
     apu_audio_init(true, 48000);
     int16_t drain[4096];
     while (apu_audio_read(drain, 4096) > 0) {
-        }
+    }
     fake::write(0x4011, 0x7F); // a DC step, so samples are not all zero
     fake::run(40000 * 38);     // about 40,000 samples
     int total = 0, n;

@@ -129,8 +129,10 @@ TEST(Controller, PortReadConflictDuringDma) {
     for (const fake::Cycle &c : fake::log) {
         if (c.kind != 'w') continue;
         // $x15 reads the status register instead; the port mirrors keep RAM.
-        if ((index & 0x1F) == 0x15) EXPECT_NE(c.value, 0xAA) << index;
-        else EXPECT_EQ(c.value, 0xAA) << "OAM DMA: the RAM byte stays, at " << index;
+        if ((index & 0x1F) == 0x15)
+            EXPECT_NE(c.value, 0xAA) << index;
+        else
+            EXPECT_EQ(c.value, 0xAA) << "OAM DMA: the RAM byte stays, at " << index;
         index++;
     }
     EXPECT_EQ(index, 256);

@@ -25,10 +25,18 @@ bool logging;
 void (*before_stolen_cycle)(uint32_t stolen);
 } // namespace fake
 
-bool mapper_irq_line(void) { return fake::board_irq; }
-double mapper_audio_sample(void) { return fake::expansion_audio; }
-bool board_has_expansion_audio(void) { return fake::has_expansion_audio; }
-double hw_cpu_clock(void) { return region.pal ? 1662607.03125 : 1789772.6666666667; }
+bool mapper_irq_line(void) {
+    return fake::board_irq;
+}
+double mapper_audio_sample(void) {
+    return fake::expansion_audio;
+}
+bool board_has_expansion_audio(void) {
+    return fake::has_expansion_audio;
+}
+double hw_cpu_clock(void) {
+    return region.pal ? 1662607.03125 : 1789772.6666666667;
+}
 
 namespace {
 
@@ -86,8 +94,10 @@ uint8_t hw_read(uint16_t a) {
         }
         if (reg == 0x16 || reg == 0x17) {
             const uint8_t v = (uint8_t)((byte & 0xE0) | apu_port_read(reg - 0x16));
-            if (dma_port_read_conflict()) byte = hw.data_bus;
-            else hw.data_bus = byte = v;
+            if (dma_port_read_conflict())
+                byte = hw.data_bus;
+            else
+                hw.data_bus = byte = v;
         }
     }
     hw.internal_bus = byte;
@@ -97,9 +107,12 @@ uint8_t hw_read(uint16_t a) {
 
 void hw_bus_write_dma(uint16_t a, uint8_t value) {
     trace_note_access(a, value, 1);
-    if (a >= 0x4000 && a <= 0x4017) apu_write(a, value);
-    else if (a < 0x2000) fake::memory[a & 0x7FF] = value;
-    else if (a >= 0x2000 && a < 0x4000) fake::memory[0x2000 | (a & 7)] = value;
+    if (a >= 0x4000 && a <= 0x4017)
+        apu_write(a, value);
+    else if (a < 0x2000)
+        fake::memory[a & 0x7FF] = value;
+    else if (a >= 0x2000 && a < 0x4000)
+        fake::memory[0x2000 | (a & 7)] = value;
     hw.data_bus = hw.internal_bus = value;
 }
 
@@ -152,14 +165,18 @@ void pend_dmc_fetch(uint16_t address, uint16_t bytes) {
     apu.dmc_dma = apu.dmc_dma_halt = 1;
 }
 
-uint32_t stalls(void) { return hw_dma_stalls; }
+uint32_t stalls(void) {
+    return hw_dma_stalls;
+}
 
 std::string log_text(void) {
     std::string out;
     char line[32];
     for (const Cycle &c : log) {
-        if (c.kind == 'H') snprintf(line, sizeof line, "H %04X\n", c.address);
-        else snprintf(line, sizeof line, "%c %04X %02X\n", c.kind, c.address, c.value);
+        if (c.kind == 'H')
+            snprintf(line, sizeof line, "H %04X\n", c.address);
+        else
+            snprintf(line, sizeof line, "%c %04X %02X\n", c.kind, c.address, c.value);
         out += line;
     }
     return out;
