@@ -34,10 +34,8 @@ bool dma_halt_wanted(void);
 // One stolen cycle.
 void dma_cycle(void);
 bool oam_dma_active(void);
-// The DMA unit's per-cycle bookkeeping: in hw_cycle_finish before its tick,
-// and after every stolen cycle. An implicit-abort fetch asked for by the sound
-// step of tick 0 must still reach the DMA check of the next hw_cycle_start,
-// so nothing may call it between that step and that check.
+// Called at the start and the end of every CPU bus cycle (the end of a
+// stolen cycle too): an implicit-abort request lives until then.
 void dmc_abort_settle(void);
 // A controller-port read made by an OAM DMA read cycle (the CPU halted on
 // $4000-$401F, the DMA address's low bits on $16/$17) loses the port's bits
