@@ -144,6 +144,15 @@ TEST(FrameCounter, PowerOnActsAsAWriteOfZeroBeforeTheFirstCycle) {
     // The power-on step is the counter's first, in cycle 0: step 29828 is
     // the step of cycle 29827.
     EXPECT_EQ(first, 29827);
+
+    // The 2A07 counts further: 33252.
+    first = -1;
+    for (int offset = 33240; offset < 33260 && first < 0; offset++) {
+        fake::power_on(true);
+        fake::run((uint64_t)offset - hw.cycles);
+        if (fake::read(0x4015) & 0x40) first = offset;
+    }
+    EXPECT_EQ(first, 33251);
 }
 
 } // namespace
