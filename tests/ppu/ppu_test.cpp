@@ -512,3 +512,63 @@ TEST(PpuPaths, QuietAndSteadyLeaveTheStateOfTheFullPath) {
         EXPECT_EQ(reference.counts.chr_reads, fast.counts.chr_reads);
     }
 }
+
+TEST(PpuSprites, NineOnALineSetOverflowEightDoNot) {
+    for (int count : {8, 9}) {
+        render_scene(50, 30, 0x1E);
+        for (int i = 1; i < count; i++) {
+            const uint8_t sprite[4] = {100, 1, 0, (uint8_t)(8 * i)};
+            memcpy(ppu.oam + 4 * i, sprite, 4);
+        }
+        ppu.oam[0] = 100;
+        fake_run_to(0, 5);
+        fake_run_to(101, 0);
+        EXPECT_EQ(count == 9, ppu.overflow != 0) << count;
+        fake_run_to(102, 0);
+        EXPECT_EQ(count == 9, ppu.overflow_late != 0) << count;
+    }
+}
+
+TEST(PpuSprites, DoubleHeightTakesTheTableFromTheTileAndFlips) {
+    for (bool flip : {false, true}) {
+        render_scene(20, 40, 0x14); // sprites only, left column shown
+        memset(fake_chr, 0, sizeof fake_chr);
+        for (int r = 0; r < 8; r++) {
+            fake_chr[0x1000 + 2 * 16 + r] = 0xFF;     // top tile: colour 1
+            fake_chr[0x1000 + 3 * 16 + 8 + r] = 0xFF; // bottom tile: colour 2
+        }
+        ppu.oam[1] = 3; // odd tile: pattern table $1000, tiles 2 and 3
+        ppu.oam[2] = flip ? 0x80 : 0x00;
+        ppu.palette[0] = 0x0F;
+        ppu.palette[17] = 0x11;
+        ppu.palette[18] = 0x12;
+        fake_cpu_write(0x2000, 0x20);
+        fake_run_frame();
+        fake_run_frame();
+        const uint16_t *frame = ppu_frame();
+        EXPECT_EQ(flip ? 0x12 : 0x11, frame[41 * 256 + 20]) << flip;
+        EXPECT_EQ(flip ? 0x12 : 0x11, frame[48 * 256 + 27]) << flip;
+        EXPECT_EQ(flip ? 0x11 : 0x12, frame[49 * 256 + 20]) << flip;
+        EXPECT_EQ(flip ? 0x11 : 0x12, frame[56 * 256 + 27]) << flip;
+        EXPECT_EQ(0x0F, frame[57 * 256 + 20]) << flip;
+    }
+}
+
+TEST(PpuFrame, ExtraScanlinesLengthenTheFrameAtLine240) {
+    fake_power_on(0, false);
+    extra_scanlines.count = 10;
+    for (uint64_t n : frame_lengths(2)) EXPECT_EQ(89342u + 10 * 341u, n);
+}
+
+TEST(PpuRegisters, SecondAddressWriteLandingBeforeTheVerticalIncrementAndsOldV) {
+    render_scene(50, 30, 0x1E);
+    fake_run_to(100, 10);
+    while (ppu_dot() != 252) step_dot();
+    const uint16_t old_v = ppu.v;
+    ppu_register_write(0x2006, 0x1B);
+    ppu_register_write(0x2006, 0x6D);
+    const uint16_t new_t = ppu.t;
+    while (ppu_dot() != 257) step_dot();
+    EXPECT_EQ(1, ppu.w2006_value == new_t);
+    EXPECT_EQ(new_t & old_v & 0x7FFF, ppu.v);
+}
