@@ -50,7 +50,9 @@ bool nes2_rom_size(uint8_t low, uint8_t nibble, uint32_t unit, uint32_t *out) {
     return true;
 }
 
-uint32_t nes2_ram_size(uint8_t nibble) { return nibble ? 64u << nibble : 0; }
+uint32_t nes2_ram_size(uint8_t nibble) {
+    return nibble ? 64u << nibble : 0;
+}
 
 // The work RAM an iNES header implies: boards that are known to carry work RAM
 // read byte 8 with a default, every other board takes byte 8 as it stands.
@@ -58,15 +60,18 @@ void ines_ram_sizes(const uint8_t *h, CartHeader *out) {
     const uint16_t m = out->mapper;
     const uint32_t byte8 = h[8];
     const bool battery = out->battery;
-    const bool has_default =
-        mapper_in(m, {1, 4, 5, 68, 69, 118, 155}) || (mapper_in(m, {18, 19, 210}) && battery) ||
-        mapper_in(m, {10, 21, 23, 24, 25, 26, 73, 85}) || (m == 34 && h[5] >= 2) ||
-        (m == 206 && battery);
+    const bool has_default = mapper_in(m, {1, 4, 5, 68, 69, 118, 155}) ||
+                             (mapper_in(m, {18, 19, 210}) && battery) ||
+                             mapper_in(m, {10, 21, 23, 24, 25, 26, 73, 85}) ||
+                             (m == 34 && h[5] >= 2) || (m == 206 && battery);
     uint32_t size = byte8 * 8192;
     if (has_default) {
-        if (m == 1 || m == 155) size = byte8 ? byte8 * 8192 : 32768;
-        else if (m == 5) size = byte8 ? byte8 * 8192 : 65536;
-        else if (size < 8192) size = 8192;
+        if (m == 1 || m == 155)
+            size = byte8 ? byte8 * 8192 : 32768;
+        else if (m == 5)
+            size = byte8 ? byte8 * 8192 : 65536;
+        else if (size < 8192)
+            size = 8192;
     }
     out->prg_ram_size = battery ? 0 : size;
     out->prg_nvram_size = battery ? size : 0;
@@ -141,19 +146,19 @@ void place_mirrored(uint8_t *dst, uint32_t cap, const uint8_t *src, uint32_t len
 // What each board needs of an image beyond the header's own checks: only
 // images a board cannot map are refused.
 bool board_accepts(const CartHeader *h) {
-    const uint32_t work_ram = h->prg_ram_size + h->prg_nvram_size;
+    const uint32_t eeprom_limit = sizeof(((SerialEeprom *)nullptr)->data);
+    // On the Bandai EEPROM boards the battery "RAM" is the EEPROM itself.
     const bool eeprom_board = mapper_in(h->mapper, {16, 157, 159});
-    if (!eeprom_board && work_ram > kCartRamSize) {
+    const uint32_t work_ram = h->prg_ram_size + (eeprom_board ? 0 : h->prg_nvram_size);
+    if (work_ram > kCartRamSize) {
         set_error("the header asks for %u bytes of work RAM, more than the %u bytes of "
                   "cartridge RAM",
                   work_ram, kCartRamSize);
         return false;
     }
-    if (eeprom_board && (h->prg_nvram_size > sizeof(((SerialEeprom *)nullptr)->data) ||
-                         h->prg_ram_size > kCartRamSize)) {
-        set_error("the header asks for a %u-byte EEPROM, larger than the board's %u-byte "
-                  "array",
-                  h->prg_nvram_size, (uint32_t)sizeof(((SerialEeprom *)nullptr)->data));
+    if (eeprom_board && h->prg_nvram_size > eeprom_limit) {
+        set_error("the header asks for a %u-byte EEPROM, larger than the board's %u-byte array",
+                  h->prg_nvram_size, eeprom_limit);
         return false;
     }
     // These boards put fixed CHR-RAM pages beside their CHR ROM.
@@ -167,7 +172,9 @@ bool board_accepts(const CartHeader *h) {
 
 } // namespace
 
-const char *cart_load_error(void) { return load_error; }
+const char *cart_load_error(void) {
+    return load_error;
+}
 
 uint32_t cart_fnv1a32(uint32_t h, const uint8_t *bytes, uint32_t length) {
     for (uint32_t i = 0; i < length; i++) h = (h ^ bytes[i]) * 16777619u;
@@ -229,7 +236,8 @@ bool cart_db_lookup(CartHeader *header, const uint8_t *prg_chr, uint32_t length)
                                             header->submapper == 0);
     if (searched) {
         const uint32_t crc = crc32_update(0, prg_chr, length);
-        const RomDbEntry *row = db_find(crc, header->mapper, [](const RomDbEntry *) { return true; });
+        const RomDbEntry *row =
+            db_find(crc, header->mapper, [](const RomDbEntry *) { return true; });
         if (row) {
             header->mapper = row->mapper;
             header->submapper = row->submapper;
@@ -365,11 +373,21 @@ bool cart_load_ines(const uint8_t *image, uint32_t length) {
 }
 
 uint32_t cart_metadata_hash(const CartHeader *header, uint8_t nes2, uint8_t timing) {
-    const uint32_t words[15] = {header->prg_size,    header->chr_size,      header->prg_ram_size,
-                                header->prg_nvram_size, header->chr_ram_size, header->chr_nvram_size,
-                                header->mapper,      header->submapper,     nes2,
-                                header->four_screen, header->vertical,      header->battery,
-                                header->trainer,     timing,                header->console_type};
+    const uint32_t words[15] = {header->prg_size,
+                                header->chr_size,
+                                header->prg_ram_size,
+                                header->prg_nvram_size,
+                                header->chr_ram_size,
+                                header->chr_nvram_size,
+                                header->mapper,
+                                header->submapper,
+                                nes2,
+                                header->four_screen,
+                                header->vertical,
+                                header->battery,
+                                header->trainer,
+                                timing,
+                                header->console_type};
     uint8_t bytes[60];
     for (int i = 0; i < 15; i++)
         for (int b = 0; b < 4; b++) bytes[i * 4 + b] = (uint8_t)(words[i] >> (8 * b));
@@ -381,7 +399,7 @@ bool cart_metadata_matches(const CartHeader *header, uint32_t expected, bool pal
     if (pal && header->nes2 && header->timing != 1 && header->timing != 2) return false;
     static const uint8_t ntsc[3][2] = {{0, 0}, {1, 0}, {1, 2}};
     static const uint8_t pal_variants[3][2] = {{0, 0}, {1, 1}, {1, 2}};
-    const uint8_t (*variants)[2] = pal ? pal_variants : ntsc;
+    const uint8_t(*variants)[2] = pal ? pal_variants : ntsc;
     for (int i = 0; i < 3; i++) {
         const uint8_t v = variants[i][0], t = variants[i][1];
         // The build of board 71 fixes the header form, so only its own counts.
@@ -426,7 +444,8 @@ bool cart_file_is_fds(const char *path) {
     const bool qd = name_length >= 3 && (strcmp(path + name_length - 3, ".qd") == 0 ||
                                          strcmp(path + name_length - 3, ".QD") == 0);
     CartHeader header;
-    const bool is_disk = !cart_parse_header(bytes, size, &header) && fds_probe_bytes(bytes, size, qd);
+    const bool is_disk =
+        !cart_parse_header(bytes, size, &header) && fds_probe_bytes(bytes, size, qd);
     free(bytes);
     return is_disk;
 }

@@ -108,6 +108,7 @@ const int mapper_board_count = (int)(sizeof mapper_boards / sizeof mapper_boards
 static_assert(sizeof mapper_boards / sizeof mapper_boards[0] == 80, "the board table has 80 rows");
 
 // The case labels of each family in the dispatch switches.
+// clang-format off
 #define CASE_MMC1 case 1: case 155
 #define CASE_MMC2 case 9: case 10
 #define CASE_MMC3_FAMILY                                                                           \
@@ -118,6 +119,7 @@ static_assert(sizeof mapper_boards / sizeof mapper_boards[0] == 80, "the board t
     case 66: case 70: case 71: case 72: case 77: case 78: case 79: case 86: case 87: case 89:     \
     case 92: case 93: case 94: case 96: case 97: case 101: case 113: case 140: case 144:          \
     case 146: case 148: case 152: case 180: case 184: case 185: case 228: case 232
+// clang-format on
 
 const MapperBoardInfo *cart_board_info(int mapper) {
     for (int i = 0; i < mapper_board_count; i++)
@@ -125,11 +127,15 @@ const MapperBoardInfo *cart_board_info(int mapper) {
     return nullptr;
 }
 
-bool cart_board_supported(int mapper) { return cart_board_info(mapper) != nullptr; }
+bool cart_board_supported(int mapper) {
+    return cart_board_info(mapper) != nullptr;
+}
 
 // ---- page maps ------------------------------------------------------------
 
-static uint32_t page_mask(uint32_t pages) { return pages ? pages - 1 : 0; }
+static uint32_t page_mask(uint32_t pages) {
+    return pages ? pages - 1 : 0;
+}
 
 void board_map_prg(uint16_t address, uint32_t size_kb, int32_t bank) {
     const uint32_t pages = size_kb / 4, first = ((address - 0x8000u) >> 12) & 7;
@@ -180,7 +186,8 @@ uint32_t board_ciram_page_from_mirroring(uint16_t vbus) {
 uint8_t board_prg_byte(uint16_t address) {
     const uint32_t entry = cart.prg_map[(address >> 12) & 7];
     if (address < 0x8000 || (entry & PRG_MAP_UNMAPPED)) return hw.data_bus;
-    if (entry & PRG_MAP_RAM) return cart.cart_ram[((entry & 0x1FFFF) | (address & 0xFFF)) & 0x1FFFF];
+    if (entry & PRG_MAP_RAM)
+        return cart.cart_ram[((entry & 0x1FFFF) | (address & 0xFFF)) & 0x1FFFF];
     return cart.prg[entry | (address & 0xFFF)];
 }
 
@@ -190,16 +197,33 @@ uint8_t board_bus_conflict(uint16_t address, uint8_t value) {
 
 bool board_34_is_nina(void) {
     if (cart.header.prg_size == 0) return cart.chr_pages > 8;
-    return cart.header.submapper == 1 || (cart.header.submapper == 0 && cart.header.chr_size > 8192);
+    return cart.header.submapper == 1 ||
+           (cart.header.submapper == 0 && cart.header.chr_size > 8192);
 }
 
 bool board_has_bus_conflicts(void) {
     switch (cart.mapper) {
-    case 11: case 13: case 70: case 72: case 77: case 78: case 89: case 92: case 93: case 94:
-    case 96: case 144: case 148: case 152: case 180: case 185: case 41:
-        return true;
+    case 11:
+    case 13:
+    case 70:
+    case 72:
+    case 77:
+    case 78:
+    case 89:
+    case 92:
+    case 93:
+    case 94:
+    case 96:
+    case 144:
+    case 148:
+    case 152:
+    case 180:
+    case 185:
+    case 41: return true;
     case 34: return !board_34_is_nina();
-    case 2: case 3: case 7: return cart.header.submapper == 2;
+    case 2:
+    case 3:
+    case 7: return cart.header.submapper == 2;
     default: return false;
     }
 }
@@ -236,10 +260,27 @@ static bool board_is_vrc4(void) {
 
 static bool board_needs_cpu_clock(void) {
     switch (cart.mapper) {
-    case 5: case 18: case 19: case 40: case 48: case 64: case 65: case 67: case 69: case 158:
-    case 16: case 153: case 157: case 159: case 24: case 26: case 73: case 85:
-        return true;
-    case 21: case 23: case 25: return board_is_vrc4();
+    case 5:
+    case 18:
+    case 19:
+    case 40:
+    case 48:
+    case 64:
+    case 65:
+    case 67:
+    case 69:
+    case 158:
+    case 16:
+    case 153:
+    case 157:
+    case 159:
+    case 24:
+    case 26:
+    case 73:
+    case 85: return true;
+    case 21:
+    case 23:
+    case 25: return board_is_vrc4();
     default: return false;
     }
 }
@@ -284,10 +325,18 @@ void mapper_power_on(void) {
     cart.is_disk_system = cart.mapper == 20;
 
     switch (cart.mapper) {
-    CASE_MMC1: mmc1_power_on(); break;
-    CASE_MMC2: mmc2_power_on(); break;
-    CASE_MMC3_FAMILY: mmc3_power_on(); break;
-    CASE_DISCRETE: discrete_power_on(); break;
+    CASE_MMC1:
+        mmc1_power_on();
+        break;
+    CASE_MMC2:
+        mmc2_power_on();
+        break;
+    CASE_MMC3_FAMILY:
+        mmc3_power_on();
+        break;
+    CASE_DISCRETE:
+        discrete_power_on();
+        break;
     default: board_map_linear(); break; // until its family lands
     }
 }
@@ -305,10 +354,18 @@ void mapper_cpu_write(uint16_t address, uint8_t value) {
     if (address < 0x4020) return; // only MMC5 watches these, with its family
     board_wram_write(address, value);
     switch (cart.mapper) {
-    CASE_MMC1: mmc1_write(address, value); break;
-    CASE_MMC2: mmc2_write(address, value); break;
-    CASE_MMC3_FAMILY: mmc3_write(address, value); break;
-    CASE_DISCRETE: discrete_write(address, value); break;
+    CASE_MMC1:
+        mmc1_write(address, value);
+        break;
+    CASE_MMC2:
+        mmc2_write(address, value);
+        break;
+    CASE_MMC3_FAMILY:
+        mmc3_write(address, value);
+        break;
+    CASE_DISCRETE:
+        discrete_write(address, value);
+        break;
     default: break; // until its family lands
     }
 }
@@ -322,7 +379,9 @@ void mapper_prg_read_observe(uint16_t address, uint8_t byte) {
 void mapper_cpu_clock(void) {
     switch (cart.mapper) {
     case 40: discrete_cpu_clock(); break;
-    case 48: case 64: case 158: mmc3_cpu_clock(); break;
+    case 48:
+    case 64:
+    case 158: mmc3_cpu_clock(); break;
     default: break; // the other clocked boards come with their families
     }
 }
@@ -331,13 +390,21 @@ void mapper_end_of_cycle(void) {
     // Steps the disk drive, which comes with the disk system.
 }
 
-bool mapper_irq_line(void) { return cart.regs.irq_out != 0; }
+bool mapper_irq_line(void) {
+    return cart.regs.irq_out != 0;
+}
 
-double mapper_audio_sample(void) { return 0.0; }
+double mapper_audio_sample(void) {
+    return 0.0;
+}
 
 bool board_has_expansion_audio(void) {
     switch (cart.mapper) {
-    case 19: case 20: case 24: case 26: case 85: return true;
+    case 19:
+    case 20:
+    case 24:
+    case 26:
+    case 85: return true;
     default: return false;
     }
 }
@@ -347,16 +414,25 @@ bool board_has_expansion_audio(void) {
 uint8_t mapper_chr_read(uint16_t address, uint16_t vbus) {
     (void)vbus;
     switch (cart.mapper) {
-    CASE_MMC2: return mmc2_chr_read(address);
-    case 93: case 185: return discrete_chr_read(address);
+    CASE_MMC2:
+        return mmc2_chr_read(address);
+    case 93:
+    case 185: return discrete_chr_read(address);
     default: return board_chr_byte(address);
     }
 }
 
 void mapper_ppu_bus_watch(uint16_t address) {
     switch (cart.mapper) {
-    CASE_MMC1: mmc1_bus_watch(address); break;
-    case 4: case 118: case 119: case 48: case 64: case 158: mmc3_bus_watch(address); break;
+    CASE_MMC1:
+        mmc1_bus_watch(address);
+        break;
+    case 4:
+    case 118:
+    case 119:
+    case 48:
+    case 64:
+    case 158: mmc3_bus_watch(address); break;
     case 96: discrete_bus_watch(address); break;
     default: break; // 153 and 157 watch it with the Bandai family
     }
@@ -364,7 +440,9 @@ void mapper_ppu_bus_watch(uint16_t address) {
 
 void mapper_fetch_commit(int flag) {
     switch (cart.mapper) {
-    CASE_MMC2: mmc2_fetch_commit(flag); break;
+    CASE_MMC2:
+        mmc2_fetch_commit(flag);
+        break;
     default: break;
     }
 }
@@ -375,8 +453,11 @@ void mapper_ppudata_read(void) {
 
 uint32_t mapper_ciram_a10(uint16_t vbus) {
     switch (cart.mapper) {
-    case 95: case 118: case 158: return mmc3_ciram_a10(vbus);
-    default: return board_ciram_page_from_mirroring(vbus); // 19, 24, 26, 207: until their families land
+    case 95:
+    case 118:
+    case 158: return mmc3_ciram_a10(vbus);
+    default:
+        return board_ciram_page_from_mirroring(vbus); // 19, 24, 26, 207: until their families land
     }
 }
 
@@ -395,7 +476,9 @@ bool mapper_nt_write(uint16_t address, uint8_t value) {
     return false;
 }
 
-void mapper_read_strobe(uint8_t rd) { (void)rd; }
+void mapper_read_strobe(uint8_t rd) {
+    (void)rd;
+}
 
 uint32_t mmc5_chr_address(uint16_t address) {
     // The linear pattern map until MMC5 lands.
@@ -447,9 +530,21 @@ SaveRegionLayout cart_save_layout(int region_index) {
 
 static bool board_dumps_vrc_block(void) {
     switch (cart.mapper) {
-    case 16: case 21: case 22: case 23: case 24: case 25: case 26: case 40: case 65: case 67:
-    case 73: case 85: case 153: case 157: case 159:
-        return true;
+    case 16:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+    case 40:
+    case 65:
+    case 67:
+    case 73:
+    case 85:
+    case 153:
+    case 157:
+    case 159: return true;
     default: return false;
     }
 }
@@ -459,8 +554,9 @@ void cart_dump(FILE *out) {
     // The disk system, FME-7 / 5B, VRC7 and VRC6 lines come with their families.
     if (board_dumps_vrc_block()) {
         for (unsigned i = 0; i < 8; i++) fprintf(out, "cart.vrc_chr[%u] %03X\n", i, r.vrc_chr[i]);
-        fprintf(out, "cart.irq_latch16 %04X\ncart.irq_counter16 %04X\ncart.irq_prescaler %d\n"
-                     "cart.irq_mode %u\n",
+        fprintf(out,
+                "cart.irq_latch16 %04X\ncart.irq_counter16 %04X\ncart.irq_prescaler %d\n"
+                "cart.irq_mode %u\n",
                 r.irq_latch16, r.irq_counter16, r.irq_prescaler, r.irq_mode);
     }
     if (cart.mapper == 9 || cart.mapper == 10)
@@ -528,8 +624,7 @@ uint64_t cart_hash(uint64_t seed) {
                                 (uint64_t)r.vrc_chr[i + 2] << 32 |
                                 (uint64_t)r.vrc_chr[i + 3] << 48);
     h = hash_combine(h, (uint64_t)r.irq_latch16 | (uint64_t)r.irq_counter16 << 16 |
-                            (uint64_t)(uint16_t)r.irq_prescaler << 32 |
-                            (uint64_t)r.irq_mode << 48);
+                            (uint64_t)(uint16_t)r.irq_prescaler << 32 | (uint64_t)r.irq_mode << 48);
     h = hash_eeprom(h, cart.eeprom_a);
     h = hash_eeprom(h, cart.eeprom_b);
     // MMC5, VRC6 sound and Namco 163 blocks fold in here with their families.

@@ -9,8 +9,8 @@ namespace {
 
 enum LatchMirroring : uint8_t {
     LATCH_MIRROR_NONE,
-    LATCH_MIRROR_ONE_SCREEN,    // one-screen lower, upper when the bit is set
-    LATCH_MIRROR_VERTICAL_SET,  // vertical when the bit is set, else horizontal
+    LATCH_MIRROR_ONE_SCREEN,   // one-screen lower, upper when the bit is set
+    LATCH_MIRROR_VERTICAL_SET, // vertical when the bit is set, else horizontal
 };
 
 enum LatchPowerOn : uint8_t {
@@ -78,7 +78,8 @@ void latch_apply(const LatchBoard &row, uint8_t v) {
     const uint8_t mirroring = (row.mapper == 78 && cart.header.submapper == 3)
                                   ? (uint8_t)LATCH_MIRROR_VERTICAL_SET
                                   : row.mirroring;
-    if (mirroring == LATCH_MIRROR_ONE_SCREEN) cart.mirroring = MIRROR_ONE_LOW + bit;
+    if (mirroring == LATCH_MIRROR_ONE_SCREEN)
+        cart.mirroring = MIRROR_ONE_LOW + bit;
     else if (mirroring == LATCH_MIRROR_VERTICAL_SET)
         cart.mirroring = bit ? MIRROR_VERTICAL : MIRROR_HORIZONTAL;
 }
@@ -154,7 +155,8 @@ void discrete_power_on(void) {
     if (const LatchBoard *row = latch_board(cart.mapper)) {
         if (row->power_on == LATCH_POWER_FIXED_TOP) map_fixed_top();
         switch (cart.mapper) {
-        case 7: case 152: cart.mirroring = MIRROR_ONE_LOW; break;
+        case 7:
+        case 152: cart.mirroring = MIRROR_ONE_LOW; break;
         case 13:
             board_map_chr(0x1000, 4, 0);
             cart.mirroring = MIRROR_VERTICAL;
@@ -212,8 +214,10 @@ void discrete_write(uint16_t address, uint8_t value) {
     CartRegs &r = cart.regs;
     const uint16_t mapper = cart.mapper;
     if (address >= 0x8000) {
-        if (mapper == 144) value = (value | 1) & board_prg_byte(address); // Death Race's D0 is pulled up
-        else if (board_has_bus_conflicts()) value = board_bus_conflict(address, value);
+        if (mapper == 144)
+            value = (value | 1) & board_prg_byte(address); // Death Race's D0 is pulled up
+        else if (board_has_bus_conflicts())
+            value = board_bus_conflict(address, value);
     }
     if (const LatchBoard *row = latch_board(mapper)) {
         if ((address & row->address_mask) != row->address_match) return;
@@ -230,9 +234,12 @@ void discrete_write(uint16_t address, uint8_t value) {
         break;
     case 34:
         if (board_34_is_nina()) {
-            if (address == 0x7FFD) board_map_prg(0x8000, 32, value & 1);
-            else if (address == 0x7FFE) board_map_chr(0x0000, 4, value & 15);
-            else if (address == 0x7FFF) board_map_chr(0x1000, 4, value & 15);
+            if (address == 0x7FFD)
+                board_map_prg(0x8000, 32, value & 1);
+            else if (address == 0x7FFE)
+                board_map_chr(0x0000, 4, value & 15);
+            else if (address == 0x7FFF)
+                board_map_chr(0x1000, 4, value & 15);
         } else if (address >= 0x8000) {
             r.latch = value;
             board_map_prg(0x8000, 32, value);
@@ -245,7 +252,7 @@ void discrete_write(uint16_t address, uint8_t value) {
             r.irq_out = 0;
             r.irq_counter16 = 0;
             break;
-        case 5: // $A000-$BFFF
+        case 5:                                  // $A000-$BFFF
             if (!r.irq_enable) r.irq_reload = 1; // the next cycle is not counted
             r.irq_enable = 1;
             break;
@@ -273,7 +280,8 @@ void discrete_write(uint16_t address, uint8_t value) {
             board_map_prg(0x8000, 16, r.prg);
         } else if (address >= 0x8000) {
             const bool ines_form = !cart.header.nes2 && (address & 0xF000) == 0x9000;
-            const bool fire_hawk = cart.header.nes2 && cart.header.submapper == 1 && address < 0xA000;
+            const bool fire_hawk =
+                cart.header.nes2 && cart.header.submapper == 1 && address < 0xA000;
             if (ines_form || fire_hawk) cart.mirroring = MIRROR_ONE_LOW + ((value >> 4) & 1);
         }
         break;
@@ -336,8 +344,9 @@ void discrete_write(uint16_t address, uint8_t value) {
             r.reg[1] = value & 3;
             quattro_update();
         } else if (address >= 0x8000) {
-            r.reg[0] = cart.header.submapper == 1 ? (uint8_t)((((value >> 4) & 1) << 2) | (value & 8))
-                                                  : (uint8_t)((value >> 1) & 0x0C);
+            r.reg[0] = cart.header.submapper == 1
+                           ? (uint8_t)((((value >> 4) & 1) << 2) | (value & 8))
+                           : (uint8_t)((value >> 1) & 0x0C);
             quattro_update();
         }
         break;

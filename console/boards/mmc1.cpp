@@ -8,7 +8,9 @@
 
 // MMC1A (and submapper 3) keep PRG bit 4 for the fixed-bank pair and have no
 // work-RAM disable.
-static bool mmc1_is_1a(void) { return cart.mapper == 155 || cart.header.submapper == 3; }
+static bool mmc1_is_1a(void) {
+    return cart.mapper == 155 || cart.header.submapper == 3;
+}
 
 // The CHR register the picture processor is using right now: in 4 KB mode the
 // one of the pattern table on the bus.
@@ -58,14 +60,17 @@ void mmc1_update_banks(void) {
 
     const uint32_t wram = cart.wram_size;
     uint32_t wram_bank = 0;
-    if (cart.chr_pages > 8 && wram >= 16384) wram_bank = (chr >> 4) & 1;
-    else if (wram == 32768) wram_bank = (chr >> 2) & 3;
-    else if (wram == 16384) wram_bank = (chr >> 3) & 1;
+    if (cart.chr_pages > 8 && wram >= 16384)
+        wram_bank = (chr >> 4) & 1;
+    else if (wram == 32768)
+        wram_bank = (chr >> 2) & 3;
+    else if (wram == 16384)
+        wram_bank = (chr >> 3) & 1;
     cart.wram_offset = wram_bank * 8192;
 
-    const bool disabled = ((r.prg & 0x10) && !mmc1_is_1a()) ||
-                          (cart.chr_pages <= 8 && cart.prg_pages <= 64 && wram == 8192 &&
-                           (chr & 0x10));
+    const bool disabled =
+        ((r.prg & 0x10) && !mmc1_is_1a()) ||
+        (cart.chr_pages <= 8 && cart.prg_pages <= 64 && wram == 8192 && (chr & 0x10));
     cart.wram_readable = cart.wram_writable = !disabled;
 }
 

@@ -37,12 +37,16 @@ static bool mmc3_trace_on(void) {
 
 static void mmc3_clock_counter(uint16_t address) {
     CartRegs &r = cart.regs;
-    if (r.irq_counter == 0 || r.irq_reload) r.irq_counter = r.irq_latch;
-    else r.irq_counter--;
+    if (r.irq_counter == 0 || r.irq_reload)
+        r.irq_counter = r.irq_latch;
+    else
+        r.irq_counter--;
     r.irq_reload = 0;
     if (r.irq_counter == 0 && r.irq_enable) {
-        if (cart.mapper != 48) r.irq_out = 1;
-        else if (r.latch == 0 && !r.irq_out) r.latch = 22; // TC0690 raises IRQ 22 cycles later
+        if (cart.mapper != 48)
+            r.irq_out = 1;
+        else if (r.latch == 0 && !r.irq_out)
+            r.latch = 22; // TC0690 raises IRQ 22 cycles later
     }
     if (mmc3_trace_on())
         fprintf(stderr, "MMC3 clk tc=%u sl=%u dot=%u ctr=%02X out=%u vbus=%04X\n", cyc_trace_cycle,
@@ -65,9 +69,14 @@ void mmc3_update_banks(void) {
     }
 
     // Pages in the order of bank select bit 7 clear; with it set the halves swap.
-    const uint8_t values[8] = {(uint8_t)(r.reg[0] & 0xFE), (uint8_t)(r.reg[0] | 1),
-                               (uint8_t)(r.reg[1] & 0xFE), (uint8_t)(r.reg[1] | 1),
-                               r.reg[2], r.reg[3], r.reg[4], r.reg[5]};
+    const uint8_t values[8] = {(uint8_t)(r.reg[0] & 0xFE),
+                               (uint8_t)(r.reg[0] | 1),
+                               (uint8_t)(r.reg[1] & 0xFE),
+                               (uint8_t)(r.reg[1] | 1),
+                               r.reg[2],
+                               r.reg[3],
+                               r.reg[4],
+                               r.reg[5]};
     const int flip = (select & 0x80) ? 4 : 0;
     for (int page = 0; page < 8; page++) {
         uint8_t value = values[page ^ flip];
@@ -118,9 +127,7 @@ static void mmc3_write_mmc3(uint16_t address, uint8_t value) {
         r.irq_enable = 0;
         r.irq_out = 0;
         break;
-    default:
-        r.irq_enable = 1;
-        break;
+    default: r.irq_enable = 1; break;
     }
 }
 
@@ -137,11 +144,15 @@ static void namco109_update_banks(void) {
 static void namco108_write(uint16_t address, uint8_t value) {
     if (address < 0x8000 || address >= 0xA000) return;
     CartRegs &r = cart.regs;
-    if (!(address & 1)) r.bank_select = value & 7;
-    else r.reg[r.bank_select] = value & (r.bank_select < 6 ? 0x3F : 0x0F);
+    if (!(address & 1))
+        r.bank_select = value & 7;
+    else
+        r.reg[r.bank_select] = value & (r.bank_select < 6 ? 0x3F : 0x0F);
     if (cart.mapper == 154) cart.mirroring = (value & 0x40) ? MIRROR_ONE_HIGH : MIRROR_ONE_LOW;
-    if (cart.mapper == 76) namco109_update_banks();
-    else mmc3_update_banks();
+    if (cart.mapper == 76)
+        namco109_update_banks();
+    else
+        mmc3_update_banks();
 }
 
 // ---- RAMBO-1 ------------------------------------------------------------------------
@@ -181,9 +192,12 @@ static void rambo_update_banks(void) {
 // One counter event; `delay` is how many CPU cycles later IRQ out rises.
 static void rambo_clock_counter(uint8_t delay) {
     CartRegs &r = cart.regs;
-    if (r.irq_reload) r.irq_counter = r.irq_latch ? (uint8_t)(r.irq_latch | 1) : 0;
-    else if (r.irq_counter) r.irq_counter--;
-    else r.irq_counter = r.irq_latch;
+    if (r.irq_reload)
+        r.irq_counter = r.irq_latch ? (uint8_t)(r.irq_latch | 1) : 0;
+    else if (r.irq_counter)
+        r.irq_counter--;
+    else
+        r.irq_counter = r.irq_latch;
     r.irq_reload = 0;
     if (r.irq_counter == 0 && r.irq_enable && r.rambo.delay == 0 && !r.irq_out)
         r.rambo.delay = delay;
@@ -243,8 +257,13 @@ static void taito_write(uint16_t address, uint8_t value) {
         r.reg[0] = value;
         if (cart.mapper == 33) r.mirror_reg = value; // TC0190 mirrors by $8000 bit 6
         break;
-    case 0x8001: case 0x8002: case 0x8003: r.reg[decoded & 3] = value; break;
-    case 0xA000: case 0xA001: case 0xA002: case 0xA003: r.reg[4 + (decoded & 3)] = value; break;
+    case 0x8001:
+    case 0x8002:
+    case 0x8003: r.reg[decoded & 3] = value; break;
+    case 0xA000:
+    case 0xA001:
+    case 0xA002:
+    case 0xA003: r.reg[4 + (decoded & 3)] = value; break;
     case 0xC000: r.irq_latch = (uint8_t)~value; return;
     case 0xC001:
         r.irq_counter = 0;
@@ -267,7 +286,9 @@ static void taito_write(uint16_t address, uint8_t value) {
 void mmc3_power_on(void) {
     CartRegs &r = cart.regs;
     switch (cart.mapper) {
-    case 4: case 118: case 119:
+    case 4:
+    case 118:
+    case 119:
         r.reg[7] = 1;
         r.a12_fall_cycle = 0;
         cart.wram_readable = cart.wram_writable = 1;
@@ -278,25 +299,33 @@ void mmc3_power_on(void) {
         r.reg[7] = 1;
         namco109_update_banks();
         break;
-    case 88: case 95: case 154: case 206:
+    case 88:
+    case 95:
+    case 154:
+    case 206:
         r.reg[7] = 1;
         mmc3_update_banks();
         if (cart.mapper == 154) cart.mirroring = MIRROR_ONE_LOW;
         break;
     // These boards hard-wire their last bank at $E000; mapping it from the
     // cleared registers lets the reset vector be found.
-    case 64: case 158: rambo_update_banks(); break;
+    case 64:
+    case 158: rambo_update_banks(); break;
     default: taito_update_banks(); break; // 33, 48
     }
 }
 
 void mmc3_write(uint16_t address, uint8_t value) {
     switch (cart.mapper) {
-    case 4: case 118: case 119:
+    case 4:
+    case 118:
+    case 119:
         if (address >= 0x8000) mmc3_write_mmc3(address, value);
         break;
-    case 64: case 158: rambo_write(address, value); break;
-    case 33: case 48: taito_write(address, value); break;
+    case 64:
+    case 158: rambo_write(address, value); break;
+    case 33:
+    case 48: taito_write(address, value); break;
     default: namco108_write(address, value); break; // 76, 88, 95, 154, 206
     }
 }

@@ -61,13 +61,17 @@ bool parse_row(char *line, Row *row) {
     row->crc = (uint32_t)strtoul(tokens[0], &end, 16);
     if (*end != '\0') fail("cannot read the CRC-32", tokens[0]);
     row->mapper = read_size(tokens[1], 4095, "cannot read the mapper");
-    row->alt = strcmp(tokens[2], "-") == 0 ? 0xFFFF
-                                           : read_size(tokens[2], 4095, "cannot read the mapper");
+    row->alt =
+        strcmp(tokens[2], "-") == 0 ? 0xFFFF : read_size(tokens[2], 4095, "cannot read the mapper");
     row->sub = read_size(tokens[3], 15, "cannot read the submapper");
-    if (strcmp(tokens[4], "-") == 0) row->mirroring = 0;
-    else if (strcmp(tokens[4], "v") == 0) row->mirroring = 2;
-    else if (strcmp(tokens[4], "h") == 0) row->mirroring = 1;
-    else fail("mirroring is -, v or h, not", tokens[4]);
+    if (strcmp(tokens[4], "-") == 0)
+        row->mirroring = 0;
+    else if (strcmp(tokens[4], "v") == 0)
+        row->mirroring = 2;
+    else if (strcmp(tokens[4], "h") == 0)
+        row->mirroring = 1;
+    else
+        fail("mirroring is -, v or h, not", tokens[4]);
     const bool ram_absent = strcmp(tokens[5], "-") == 0;
     if (ram_absent != (strcmp(tokens[6], "-") == 0))
         fail("give both RAM sizes or neither, not", ram_absent ? tokens[6] : tokens[5]);
@@ -101,7 +105,9 @@ int main(int argc, char **argv) {
         fprintf(stderr, "%s: cannot write the table\n", temp_path);
         return 1;
     }
-    fprintf(out, "// Generated from %s by rom_db_gen; edit that file instead.\n", input_path);
+    const char *name = strrchr(input_path, '/');
+    fprintf(out, "// Generated from %s by rom_db_gen; edit that file instead.\n",
+            name ? name + 1 : input_path);
     fprintf(out, "#include \"console/cart.h\"\n\nextern const RomDbEntry rom_db_rows[] = {\n");
     char line[1024];
     uint32_t count = 0;
@@ -113,10 +119,11 @@ int main(int argc, char **argv) {
         line[strcspn(line, "\r\n")] = '\0';
         Row row;
         if (!parse_row(line, &row)) continue;
-        fprintf(out,
-                "    {0x%08Xu, %u, 0x%X, %u, %u, %u, 0, %u, %u, %u, {0, 0, 0}, %uu, %uu}, /* %s */\n",
-                row.crc, row.mapper, row.alt, row.sub, row.mirroring, row.has_ram, row.prg_ram,
-                row.prg_nvram, row.four, row.prg, row.chr, row.title);
+        fprintf(
+            out,
+            "    {0x%08Xu, %u, 0x%X, %u, %u, %u, 0, %u, %u, %u, {0, 0, 0}, %uu, %uu}, /* %s */\n",
+            row.crc, row.mapper, row.alt, row.sub, row.mirroring, row.has_ram, row.prg_ram,
+            row.prg_nvram, row.four, row.prg, row.chr, row.title);
         count++;
     }
     fclose(in);

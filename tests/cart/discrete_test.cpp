@@ -45,6 +45,7 @@ std::vector<int> chr4(int low, int high) {
 }
 
 TEST(Discrete, WritesToBanksAndMirroring) {
+    // clang-format off
     const DiscreteCase cases[] = {
         {"NROM 16 KB mirrors", 0, 0, 16, 8, {}, {0, 1, 0, 1}, kChr0, -1},
         {"UxROM power-on", 2, 0, 256, 8, {}, {0, 1, 30, 31}, kChr0, -1},
@@ -125,6 +126,7 @@ TEST(Discrete, WritesToBanksAndMirroring) {
         {"Quattro", 232, 0, 256, 8, {{0x8000, 0x18}, {0xC000, 2}}, {28, 29, 30, 31}, kChr0, -1},
         {"Quattro Aladdin", 232, 1, 256, 8, {{0x8000, 0x10}}, {8, 9, 14, 15}, kChr0, -1},
     };
+    // clang-format on
     for (const DiscreteCase &c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> image = ines_image(c.mapper, c.prg_kb, c.chr_kb);

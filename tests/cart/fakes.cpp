@@ -12,5 +12,9 @@ uint8_t hw_prg_modified;
 uint32_t cyc_trace_cycle;
 }
 
-uint16_t ppu_scanline(void) { return 0; }
-uint16_t ppu_dot(void) { return 0; }
+uint16_t ppu_scanline(void) {
+    return 0;
+}
+uint16_t ppu_dot(void) {
+    return 0;
+}

@@ -72,10 +72,12 @@ std::vector<int> chr_pages() {
     std::vector<int> pages;
     for (int page = 0; page < 8; page++) {
         const uint32_t offset = cart.chr_map[page];
-        if (cart.chr_is_ram) pages.push_back((int)(offset / 1024));
+        if (cart.chr_is_ram)
+            pages.push_back((int)(offset / 1024));
         else if (cart.chr_ram_size && offset >= cart.chr_ram_offset)
             pages.push_back(1000 + (int)((offset - cart.chr_ram_offset) / 1024));
-        else pages.push_back(cart.chr[offset + 2] | ((cart.chr[offset + 3] & 0x0F) << 8));
+        else
+            pages.push_back(cart.chr[offset + 2] | ((cart.chr[offset + 3] & 0x0F) << 8));
     }
     return pages;
 }
@@ -109,7 +111,8 @@ std::vector<uint8_t> read_file(const std::string &path) {
     if (!file) return bytes;
     uint8_t buffer[65536];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + n);
     fclose(file);
     return bytes;
 }

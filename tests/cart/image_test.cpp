@@ -37,6 +37,7 @@ struct HeaderCase {
     uint8_t four_screen;
 };
 
+// clang-format off
 const HeaderCase kInesCases[] = {
     {"NROM", 0, 2, 1, 0x01, 0, 0, 0, 0, 0},
     {"NROM byte 8 taken as it stands", 0, 2, 1, 0, 1, 8192, 0, 0, 0},
@@ -64,6 +65,7 @@ const HeaderCase kInesCases[] = {
     {"BNROM", 34, 8, 0, 0, 0, 0, 0, 8192, 0},
     {"DxROM with battery", 206, 8, 8, 0x02, 0, 0, 8192, 0, 0},
 };
+// clang-format on
 
 TEST(Header, InesWorkRamAndChrRam) {
     for (const HeaderCase &c : kInesCases) {
@@ -86,12 +88,12 @@ TEST(Header, InesWorkRamAndChrRam) {
 
 TEST(Header, Nes2Fields) {
     std::vector<uint8_t> image = ines_image(0, 32, 8, 0x0B); // vertical, battery, four-screen
-    image[7] |= 0x02;                                         // console type 2
+    image[7] |= 0x02;                                        // console type 2
     make_nes2(image, 5);
-    image[8] |= 0x02;  // mapper bits 8-11
-    image[10] = 0x76;  // PRG-RAM 64 << 6, PRG-NVRAM 64 << 7
-    image[11] = 0x57;  // CHR-RAM 64 << 7, CHR-NVRAM 64 << 5
-    image[12] = 0x01;  // PAL
+    image[8] |= 0x02; // mapper bits 8-11
+    image[10] = 0x76; // PRG-RAM 64 << 6, PRG-NVRAM 64 << 7
+    image[11] = 0x57; // CHR-RAM 64 << 7, CHR-NVRAM 64 << 5
+    image[12] = 0x01; // PAL
     CartHeader h;
     ASSERT_TRUE(cart_parse_header(image.data(), (uint32_t)image.size(), &h));
     EXPECT_EQ(h.nes2, 1);
@@ -128,6 +130,7 @@ struct RomCase {
     uint8_t vertical;
 };
 
+// clang-format off
 const RomCase kTestRoms[] = {
     {"AccuracyCoin/AccuracyCoin.nes", 0, 0, 0, 32768, 8192, 0, 0, 0},
     {"MMC1_A12/mmc1_a12.nes", 1, 0, 0, 131072, 0, 32768, 8192, 0},
@@ -218,6 +221,7 @@ const RomCase kTestRoms[] = {
     {"sprite_hit_tests_2005.10.05/10.timing_order.nes", 0, 0, 0, 16384, 0, 0, 8192, 0},
     {"sprite_hit_tests_2005.10.05/11.edge_timing.nes", 0, 0, 0, 16384, 0, 0, 8192, 0},
 };
+// clang-format on
 
 TEST(TestRoms, EveryImageParsesToItsHeaderAndLoads) {
     std::set<std::string> listed;
@@ -324,8 +328,8 @@ TEST(BadInput, RefusedWithOneSentenceLeavingTheCartridge) {
     const uint8_t *prg_before = cart.prg;
     for (const BadCase &c : bad_cases()) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(cart_load_ines(c.image.empty() ? nullptr : c.image.data(),
-                                    (uint32_t)c.image.size()));
+        EXPECT_FALSE(
+            cart_load_ines(c.image.empty() ? nullptr : c.image.data(), (uint32_t)c.image.size()));
         const std::string reason = cart_load_error();
         EXPECT_NE(reason.find(c.reason_part), std::string::npos) << reason;
         EXPECT_EQ(reason.find('\n'), std::string::npos);
@@ -366,7 +370,8 @@ TEST(Load, ChrLayoutRomThenRamThenBatteryRam) {
 TEST(Load, PrgOfNoPowerOfTwoKeepsItsLastBankOnTop) {
     // An 80 KB MMC1 image: the power-on map's fixed upper bank must be the
     // image's last 16 KB, whose vectors start the program.
-    const std::vector<uint8_t> image = read_file(testroms_path("cpu_interrupts_v2/cpu_interrupts.nes"));
+    const std::vector<uint8_t> image =
+        read_file(testroms_path("cpu_interrupts_v2/cpu_interrupts.nes"));
     ASSERT_FALSE(image.empty());
     ASSERT_TRUE(cart_load_ines(image.data(), (uint32_t)image.size())) << cart_load_error();
     EXPECT_EQ(cart.prg_pages, 32u);
@@ -383,8 +388,8 @@ TEST(Metadata, VariantsTimingAndBoard71) {
     EXPECT_EQ(cart_metadata_hash(&h, 0, 0), 0xF9A1D004u);
     EXPECT_EQ(cart_metadata_hash(&h, 1, 2), 0x3BF37A77u);
     EXPECT_TRUE(cart_metadata_matches(&h, 0xF9A1D004u, false));
-    EXPECT_TRUE(cart_metadata_matches(&h, 0x8130BC35u, false)); // (1, 0)
-    EXPECT_TRUE(cart_metadata_matches(&h, 0x3BF37A77u, false)); // (1, 2)
+    EXPECT_TRUE(cart_metadata_matches(&h, 0x8130BC35u, false));  // (1, 0)
+    EXPECT_TRUE(cart_metadata_matches(&h, 0x3BF37A77u, false));  // (1, 2)
     EXPECT_FALSE(cart_metadata_matches(&h, 0x23CF5D14u, false)); // (1, 1) is PAL only
     EXPECT_TRUE(cart_metadata_matches(&h, 0x23CF5D14u, true));
     EXPECT_FALSE(cart_metadata_matches(&h, 0x12345678u, false));

@@ -191,7 +191,8 @@ TEST(DumpAndHash, LinesAndDeterminism) {
     EXPECT_NE(cart_hash(1), before);
 
     load(ines_image(9, 128, 128));
-    EXPECT_NE(dump_text().find("cart.pattern_pending 0\ncart.pattern_addr 0000\n"), std::string::npos);
+    EXPECT_NE(dump_text().find("cart.pattern_pending 0\ncart.pattern_addr 0000\n"),
+              std::string::npos);
     load(ines_image(40, 64, 8));
     EXPECT_NE(dump_text().find("cart.vrc_chr[7] 000\ncart.irq_latch16 0000\n"), std::string::npos);
 }

@@ -24,6 +24,7 @@ struct Mmc1Case {
 };
 
 TEST(Mmc1, RegistersToBanksAndMirroring) {
+    // clang-format off
     const Mmc1Case cases[] = {
         {"power-on mode 3", 0x0C, 0, 0, 0, {0, 1, 30, 31}, {0, 1, 2, 3, 4, 5, 6, 7}, MIRROR_ONE_LOW},
         {"mode 3 bank 5", 0x0D, 0, 0, 5, {10, 11, 30, 31}, {0, 1, 2, 3, 4, 5, 6, 7}, MIRROR_ONE_HIGH},
@@ -33,6 +34,7 @@ TEST(Mmc1, RegistersToBanksAndMirroring) {
          MIRROR_ONE_LOW},
         {"4 KB CHR", 0x1C, 3, 5, 0, {0, 1, 30, 31}, {12, 13, 14, 15, 20, 21, 22, 23}, MIRROR_ONE_LOW},
     };
+    // clang-format on
     for (const Mmc1Case &c : cases) {
         SCOPED_TRACE(c.name);
         load(ines_image(1, 256, 128));

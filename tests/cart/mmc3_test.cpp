@@ -48,6 +48,7 @@ TEST(Mmc3, BankRegisters) {
                                          {0x8000, 4}, {0x8001, 42},   {0x8000, 5}, {0x8001, 43}};
     std::vector<Write> swapped = chr_regs;
     swapped.push_back({0x8000, 0x80});
+    // clang-format off
     run_bank_cases({
         {"power-on", 4, 0, {}, {0, 1, 30, 31}, {0, 1, 0, 1, 0, 0, 0, 0}, MIRROR_VERTICAL},
         {"R6 and R7", 4, 0, {{0x8000, 6}, {0x8001, 5}, {0x8000, 7}, {0x8001, 9}},
@@ -75,6 +76,7 @@ TEST(Mmc3, BankRegisters) {
         {"Namco 109 ignores $A000 and up", 76, 0, {{0xA000, 2}, {0xA001, 5}}, {0, 1, 30, 31},
          {0, 1, 0, 1, 0, 1, 0, 1}, -1},
     });
+    // clang-format on
 }
 
 TEST(Mmc3, WorkRamProtect) {
@@ -198,6 +200,7 @@ TEST(Tc0690, RaisesIrqTwentyTwoCyclesAfterTheRise) {
 }
 
 TEST(Tc0190, Banks) {
+    // clang-format off
     run_bank_cases({
         {"power-on", 33, 0, {}, {0, 0, 30, 31}, {0, 1, 0, 1, 0, 0, 0, 0}, MIRROR_VERTICAL},
         {"TC0190", 33, 0, {{0x8000, 0x45}, {0x8001, 0x47}, {0x8002, 3}, {0x8003, 4}, {0xA001, 9}},
@@ -207,11 +210,13 @@ TEST(Tc0190, Banks) {
         {"TC0190 decodes $C000 as $8000", 33, 0, {{0xC000, 2}}, {2, 0, 30, 31},
          {0, 1, 0, 1, 0, 0, 0, 0}, MIRROR_VERTICAL},
     });
+    // clang-format on
 }
 
 // ---- RAMBO-1 ----
 
 TEST(Rambo1, Banks) {
+    // clang-format off
     run_bank_cases({
         {"power-on", 64, 0, {}, {0, 0, 0, 31}, {0, 1, 0, 1, 0, 0, 0, 0}, MIRROR_VERTICAL},
         {"R6, R7, R15", 64, 0,
@@ -226,6 +231,7 @@ TEST(Rambo1, Banks) {
         {"horizontal", 64, 0, {{0xA000, 1}}, {0, 0, 0, 31}, {0, 1, 0, 1, 0, 0, 0, 0},
          MIRROR_HORIZONTAL},
     });
+    // clang-format on
 }
 
 TEST(Rambo1, ReloadLoadsLatchOrOne) {
