@@ -1,0 +1,63 @@
+// A bus for the CPU tests: 64 KB of flat memory behind the hw_* entries that
+// records every cycle, with an IRQ line, NMI edges and DMA stalls scheduled
+// by cycle number (cycle 0 is the first hw_cycle_start after test_bus_reset).
+#pragma once
+
+#include <stdint.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "console/cpu.h"
+
+struct BusCycle {
+    uint16_t address;
+    uint8_t kind; // HwCycleKind
+    uint8_t value;
+    bool polled; // the IRQ line was sampled by a poll in this cycle
+    bool last;
+};
+
+struct TestBus {
+    uint8_t memory[0x10000];
+    uint32_t rom_start;   // writes at or above this address are dropped
+    uint64_t cycle;       // cycles started so far
+    bool recording;       // append each cycle to `log`
+    std::vector<BusCycle> log;
+    // The IRQ line is high in cycles [irq_from, irq_until).
+    int64_t irq_from, irq_until;
+    // The NMI line rises at nmi_rise and falls at nmi_fall (before the poll).
+    int64_t nmi_rise, nmi_fall;
+    int64_t stall_at; // hw_dma_stalls is 1 in this cycle
+};
+
+extern TestBus test_bus;
+
+// Clears memory, schedules, the log and the cycle count (recording on) and
+// puts the CPU in a plain running state: registers 0, S = $FD, flags clear.
+void test_bus_reset(void);
+// Copies bytes into memory.
+void test_bus_poke(uint16_t address, std::initializer_list<uint8_t> bytes);
+// One run of the CPU from a prepared state, for tables of cases. Memory holds
+// `code` at `pc`, the `bytes` pokes and the vectors NMI $9000, reset $8000,
+// IRQ/BRK $A000; P is set from `p` (NV--DIZC).
+struct CpuCase {
+    const char *name;
+    std::vector<uint8_t> code;
+    std::vector<std::pair<uint16_t, uint8_t>> bytes = {};
+    uint8_t a = 0, x = 0, y = 0, s = 0xFD, p = 0;
+    uint16_t pc = 0x0200;
+    int steps = 1;
+    int64_t irq_from = -1, irq_until = 1 << 30, nmi_rise = -1, stall_at = -1; // -1: never
+    const char *cycles = "";     // the expected log
+    int pc_after = -1, s_after = -1; // checked unless -1
+};
+void PrintTo(const CpuCase &c, std::ostream *out);
+// Prepares the state of `c`, runs its steps and returns the log.
+std::string test_bus_run_case(const CpuCase &c);
+
+// The log as text: one word per cycle, "O" opcode fetch, "R" read, "W" write
+// with "=VV", "I" idle, then "p" when the cycle polled the IRQ line and "L"
+// when it was an instruction's last cycle. Clears the log.
+std::string test_bus_take_log(void);
