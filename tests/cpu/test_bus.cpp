@@ -101,6 +101,7 @@ std::string test_bus_run_case(const CpuCase &c) {
     test_bus.irq_from = c.irq_from;
     test_bus.irq_until = c.irq_until;
     test_bus.nmi_rise = c.nmi_rise;
+    test_bus.nmi_fall = c.nmi_fall;
     test_bus.stall_at = c.stall_at;
     for (int n = 0; n < c.steps; n++) cpu_step();
     return test_bus_take_log();

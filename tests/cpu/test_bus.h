@@ -49,7 +49,8 @@ struct CpuCase {
     uint8_t a = 0, x = 0, y = 0, s = 0xFD, p = 0;
     uint16_t pc = 0x0200;
     int steps = 1;
-    int64_t irq_from = -1, irq_until = 1 << 30, nmi_rise = -1, stall_at = -1; // -1: never
+    int64_t irq_from = -1, irq_until = 1 << 30; // the IRQ line's cycles
+    int64_t nmi_rise = -1, nmi_fall = -1, stall_at = -1; // -1: never
     const char *cycles = "";     // the expected log
     int pc_after = -1, s_after = -1; // checked unless -1
 };
