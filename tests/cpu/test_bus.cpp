@@ -22,7 +22,8 @@ void hw_cycle_finish(uint8_t last) {
 }
 
 uint8_t hw_read(uint16_t address) {
-    const uint8_t value = test_bus.memory[address];
+    uint8_t value = test_bus.memory[address];
+    if (test_bus.read_hook) value = test_bus.read_hook(address, value);
     if (test_bus.recording && !test_bus.log.empty()) test_bus.log.back().value = value;
     return value;
 }
@@ -55,6 +56,7 @@ void test_bus_reset(void) {
     test_bus.nmi_rise = -1;
     test_bus.nmi_fall = -1;
     test_bus.stall_at = -1;
+    test_bus.read_hook = nullptr;
     hw_dma_stalls = 0;
     memset(&cpu, 0, sizeof cpu);
     cpu.s = 0xFD;

@@ -30,6 +30,8 @@ struct TestBus {
     // The NMI line rises at nmi_rise and falls at nmi_fall (before the poll).
     int64_t nmi_rise, nmi_fall;
     int64_t stall_at; // hw_dma_stalls is 1 in this cycle
+    // When set, what a read returns in place of the memory byte.
+    uint8_t (*read_hook)(uint16_t address, uint8_t value);
 };
 
 extern TestBus test_bus;
