@@ -269,37 +269,20 @@ inline uint8_t op_dec(uint8_t m) {
     set_nz(r);
     return r;
 }
-// The undocumented read-modify-writes: a shift or step, then an ALU use.
-inline uint8_t op_slo(uint8_t m) {
-    const uint8_t r = op_asl(m);
-    op_ora(r);
+// The undocumented read-modify-writes: a shift or step of memory, then an
+// ALU operation with the result (whose flags are the ones left).
+template <uint8_t (*MODIFY)(uint8_t), void (*USE)(uint8_t)>
+inline uint8_t modify_then_use(uint8_t m) {
+    const uint8_t r = MODIFY(m);
+    USE(r);
     return r;
 }
-inline uint8_t op_rla(uint8_t m) {
-    const uint8_t r = op_rol(m);
-    op_and(r);
-    return r;
-}
-inline uint8_t op_sre(uint8_t m) {
-    const uint8_t r = op_lsr(m);
-    op_eor(r);
-    return r;
-}
-inline uint8_t op_rra(uint8_t m) {
-    const uint8_t r = op_ror(m);
-    op_adc(r);
-    return r;
-}
-inline uint8_t op_dcp(uint8_t m) {
-    const uint8_t r = (uint8_t)(m - 1);
-    op_cmp(r);
-    return r;
-}
-inline uint8_t op_isc(uint8_t m) {
-    const uint8_t r = (uint8_t)(m + 1);
-    op_sbc(r);
-    return r;
-}
+constexpr auto op_slo = modify_then_use<op_asl, op_ora>;
+constexpr auto op_rla = modify_then_use<op_rol, op_and>;
+constexpr auto op_sre = modify_then_use<op_lsr, op_eor>;
+constexpr auto op_rra = modify_then_use<op_ror, op_adc>;
+constexpr auto op_dcp = modify_then_use<op_dec, op_cmp>;
+constexpr auto op_isc = modify_then_use<op_inc, op_sbc>;
 
 } // namespace
 

@@ -5,7 +5,7 @@
 // test_bus_take_log for the notation).
 #include <gtest/gtest.h>
 
-#include "tests/cpu/test_bus.h"
+#include "tests/cpu/cpu_case.h"
 
 namespace {
 
@@ -259,21 +259,9 @@ const CpuCase kCases[] = {
 
 class CpuCycles : public testing::TestWithParam<CpuCase> {};
 
-TEST_P(CpuCycles, BusSequence) {
-    const CpuCase &c = GetParam();
-    EXPECT_EQ(test_bus_run_case(c), c.cycles);
-    if (c.pc_after >= 0) {
-        EXPECT_EQ(cpu.pc, c.pc_after);
-    }
-    if (c.s_after >= 0) {
-        EXPECT_EQ(cpu.s, c.s_after);
-    }
-}
+TEST_P(CpuCycles, BusSequence) { cpu_case_check(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Table, CpuCycles, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<CpuCase> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, CpuCycles, testing::ValuesIn(kCases), cpu_case_name);
 
 TEST(CpuReset, AfterPowerOn) {
     test_bus_reset();

@@ -4,7 +4,7 @@
 // and flags from a saved state kept to 0/1.
 #include <gtest/gtest.h>
 
-#include "tests/cpu/test_bus.h"
+#include "tests/cpu/cpu_case.h"
 
 namespace {
 
@@ -122,22 +122,11 @@ const CpuCase kStackWrapCases[] = {
 class CpuPolls : public testing::TestWithParam<CpuCase> {};
 class CpuStackWrap : public testing::TestWithParam<CpuCase> {};
 
-void check_case(const CpuCase &c) {
-    EXPECT_EQ(test_bus_run_case(c), c.cycles);
-    if (c.pc_after >= 0) {
-        EXPECT_EQ(cpu.pc, c.pc_after);
-    }
-    if (c.s_after >= 0) {
-        EXPECT_EQ(cpu.s, c.s_after);
-    }
-}
+TEST_P(CpuPolls, BusSequence) { cpu_case_check(GetParam()); }
+TEST_P(CpuStackWrap, BusSequence) { cpu_case_check(GetParam()); }
 
-TEST_P(CpuPolls, BusSequence) { check_case(GetParam()); }
-TEST_P(CpuStackWrap, BusSequence) { check_case(GetParam()); }
-
-std::string case_name(const testing::TestParamInfo<CpuCase> &info) { return info.param.name; }
-INSTANTIATE_TEST_SUITE_P(Table, CpuPolls, testing::ValuesIn(kPollCases), case_name);
-INSTANTIATE_TEST_SUITE_P(Table, CpuStackWrap, testing::ValuesIn(kStackWrapCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Table, CpuPolls, testing::ValuesIn(kPollCases), cpu_case_name);
+INSTANTIATE_TEST_SUITE_P(Table, CpuStackWrap, testing::ValuesIn(kStackWrapCases), cpu_case_name);
 
 // A state saved in the middle of an NMI-raising frame and a pending reset:
 // the reset is performed first and the NMI follows it.

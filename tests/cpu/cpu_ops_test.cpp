@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "tests/cpu/test_bus.h"
+#include "tests/cpu/cpu_case.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST(CpuOpcodes, EveryOpcodeHasItsCycleCountAndLength) {
             static const uint8_t flag_bits[4] = {0x80, 0x40, 0x01, 0x02}; // N V C Z
             if (!(op & 0x20)) c.p = flag_bits[op >> 6];
         }
-        test_bus_run_case(c);
+        cpu_case_run(c);
         EXPECT_EQ(test_bus.cycle, kCycles[op]);
         EXPECT_EQ(cpu6502_op_length[op], length_by_pattern(op));
         if (!is_control(op)) {
@@ -110,7 +110,7 @@ TEST_P(CpuResults, RegistersAndFlags) {
     const ResultCase &r = GetParam();
     CpuCase c = {.name = r.name, .code = r.code, .bytes = r.bytes, .a = r.a, .x = r.x, .s = r.s,
                  .p = r.p};
-    test_bus_run_case(c);
+    cpu_case_run(c);
     EXPECT_EQ(cpu.a, r.a_out);
     EXPECT_EQ(cpu.x, r.x_out);
     EXPECT_EQ(cpu.s, r.s_out);

@@ -5,7 +5,6 @@
 
 #include <stdint.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,25 +40,6 @@ extern TestBus test_bus;
 void test_bus_reset(void);
 // Copies bytes into memory.
 void test_bus_poke(uint16_t address, std::initializer_list<uint8_t> bytes);
-// One run of the CPU from a prepared state, for tables of cases. Memory holds
-// `code` at `pc`, the `bytes` pokes and the vectors NMI $9000, reset $8000,
-// IRQ/BRK $A000; P is set from `p` (NV--DIZC).
-struct CpuCase {
-    const char *name;
-    std::vector<uint8_t> code;
-    std::vector<std::pair<uint16_t, uint8_t>> bytes = {};
-    uint8_t a = 0, x = 0, y = 0, s = 0xFD, p = 0;
-    uint16_t pc = 0x0200;
-    int steps = 1;
-    int64_t irq_from = -1, irq_until = 1 << 30; // the IRQ line's cycles
-    int64_t nmi_rise = -1, nmi_fall = -1, stall_at = -1; // -1: never
-    const char *cycles = "";     // the expected log
-    int pc_after = -1, s_after = -1; // checked unless -1
-};
-void PrintTo(const CpuCase &c, std::ostream *out);
-// Prepares the state of `c`, runs its steps and returns the log.
-std::string test_bus_run_case(const CpuCase &c);
-
 // The log as text: one word per cycle, "O" opcode fetch, "R" read, "W" write
 // with "=VV", "I" idle, then "p" when the cycle polled the IRQ line and "L"
 // when it was an instruction's last cycle. Clears the log.
