@@ -13,12 +13,22 @@ uint64_t cycles;
 } // namespace
 
 uint32_t hw_dma_stalls;
-void hw_cycle_start(uint16_t, HwCycleKind) { cycles++; }
+void hw_cycle_start(uint16_t, HwCycleKind) {
+    cycles++;
+}
 void hw_cycle_finish(uint8_t) {}
-uint8_t hw_read(uint16_t address) { return memory[address]; }
-uint8_t hw_read_rom(uint16_t, uint8_t byte) { return byte; }
-void hw_write(uint16_t address, uint8_t value) { memory[address] = value; }
-bool hw_irq_line(void) { return false; }
+uint8_t hw_read(uint16_t address) {
+    return memory[address];
+}
+uint8_t hw_read_rom(uint16_t, uint8_t byte) {
+    return byte;
+}
+void hw_write(uint16_t address, uint8_t value) {
+    memory[address] = value;
+}
+bool hw_irq_line(void) {
+    return false;
+}
 
 namespace {
 

@@ -19,8 +19,10 @@ enum CpuCycleMode : uint8_t {
 // samples the master clock took during this cycle's leading ticks.
 static inline void cpu_poll(uint8_t mode) {
     if (cpu.nmi_edge) cpu.nmi_pending = 1;
-    if (mode & CPU_POLL) cpu.irq_pending = (!cpu.i && hw_irq_line()) ? 1 : 0;
-    else if (!cpu.irq_pending) cpu.irq_pending = (!cpu.i && hw_irq_line()) ? 1 : 0;
+    if (mode & CPU_POLL)
+        cpu.irq_pending = (!cpu.i && hw_irq_line()) ? 1 : 0;
+    else if (!cpu.irq_pending)
+        cpu.irq_pending = (!cpu.i && hw_irq_line()) ? 1 : 0;
 }
 
 static inline uint8_t cpu_read_cycle(uint16_t address, uint8_t mode) {
@@ -39,4 +41,6 @@ static inline void cpu_write_cycle(uint16_t address, uint8_t value, uint8_t mode
 }
 
 // The stack lives in page 1 and wraps inside it: S + 1 at S = $FF is $0100.
-static inline uint16_t cpu_stack_address(uint8_t s) { return (uint16_t)(0x0100 | s); }
+static inline uint16_t cpu_stack_address(uint8_t s) {
+    return (uint16_t)(0x0100 | s);
+}

@@ -37,7 +37,9 @@ enum AddrMode { IMM, ZP, ZPX, ZPY, ABS, ABSX, ABSY, INDX, INDY };
 
 // ---- Address cycles --------------------------------------------------------
 
-inline uint8_t rd(uint16_t address) { return cpu_read_cycle(address, CPU_PLAIN); }
+inline uint8_t rd(uint16_t address) {
+    return cpu_read_cycle(address, CPU_PLAIN);
+}
 
 inline uint16_t abs_operand(uint16_t pc) {
     const uint8_t lo = rd((uint16_t)(pc + 1));
@@ -122,7 +124,9 @@ inline void rmw_op(uint16_t pc) {
 }
 
 // Implied and accumulator instructions: one dummy read of the next byte.
-inline void implied(uint16_t pc) { cpu_read_cycle((uint16_t)(pc + 1), CPU_POLL_LAST); }
+inline void implied(uint16_t pc) {
+    cpu_read_cycle((uint16_t)(pc + 1), CPU_POLL_LAST);
+}
 
 // SHA, SHX, SHY, TAS: an indexed write of a value ANDed with H + 1 (H the
 // base's high byte). The term is lost when DMA stole a cycle inside the dummy
@@ -186,24 +190,48 @@ inline void op_adc(uint8_t m) {
     cpu.a = (uint8_t)sum;
     set_nz(cpu.a);
 }
-inline void op_sbc(uint8_t m) { op_adc((uint8_t)~m); }
+inline void op_sbc(uint8_t m) {
+    op_adc((uint8_t)~m);
+}
 
 inline void compare(uint8_t reg, uint8_t m) {
     cpu.c = reg >= m;
     set_nz((uint8_t)(reg - m));
 }
 
-inline void op_ora(uint8_t m) { set_nz(cpu.a |= m); }
-inline void op_and(uint8_t m) { set_nz(cpu.a &= m); }
-inline void op_eor(uint8_t m) { set_nz(cpu.a ^= m); }
-inline void op_cmp(uint8_t m) { compare(cpu.a, m); }
-inline void op_cpx(uint8_t m) { compare(cpu.x, m); }
-inline void op_cpy(uint8_t m) { compare(cpu.y, m); }
-inline void op_lda(uint8_t m) { set_nz(cpu.a = m); }
-inline void op_ldx(uint8_t m) { set_nz(cpu.x = m); }
-inline void op_ldy(uint8_t m) { set_nz(cpu.y = m); }
-inline void op_lax(uint8_t m) { set_nz(cpu.a = cpu.x = m); }
-inline void op_las(uint8_t m) { set_nz(cpu.a = cpu.x = cpu.s = m & cpu.s); }
+inline void op_ora(uint8_t m) {
+    set_nz(cpu.a |= m);
+}
+inline void op_and(uint8_t m) {
+    set_nz(cpu.a &= m);
+}
+inline void op_eor(uint8_t m) {
+    set_nz(cpu.a ^= m);
+}
+inline void op_cmp(uint8_t m) {
+    compare(cpu.a, m);
+}
+inline void op_cpx(uint8_t m) {
+    compare(cpu.x, m);
+}
+inline void op_cpy(uint8_t m) {
+    compare(cpu.y, m);
+}
+inline void op_lda(uint8_t m) {
+    set_nz(cpu.a = m);
+}
+inline void op_ldx(uint8_t m) {
+    set_nz(cpu.x = m);
+}
+inline void op_ldy(uint8_t m) {
+    set_nz(cpu.y = m);
+}
+inline void op_lax(uint8_t m) {
+    set_nz(cpu.a = cpu.x = m);
+}
+inline void op_las(uint8_t m) {
+    set_nz(cpu.a = cpu.x = cpu.s = m & cpu.s);
+}
 inline void op_nop(uint8_t) {}
 inline void op_bit(uint8_t m) {
     cpu.z = (cpu.a & m) == 0;
@@ -227,8 +255,12 @@ inline void op_arr(uint8_t m) {
     cpu.v = ((r >> 6) ^ (r >> 5)) & 1;
 }
 // The unstable "magic" term of ANE and LXA is taken as all ones.
-inline void op_ane(uint8_t m) { set_nz(cpu.a = cpu.x & m); }
-inline void op_lxa(uint8_t m) { set_nz(cpu.a = cpu.x = m); }
+inline void op_ane(uint8_t m) {
+    set_nz(cpu.a = cpu.x & m);
+}
+inline void op_lxa(uint8_t m) {
+    set_nz(cpu.a = cpu.x = m);
+}
 inline void op_sbx(uint8_t m) {
     const uint8_t t = cpu.a & cpu.x;
     cpu.c = t >= m;
@@ -289,7 +321,9 @@ constexpr auto op_isc = modify_then_use<op_inc, op_sbc>;
 // The regular columns of the opcode map: the eight modes of the ALU column
 // (xxxbbb01), the seven of the undocumented read-modify-write column
 // (xxxbbb11, whose immediate slot holds other instructions) and the four
-// memory modes of the shift and step column (xxxbbb10).
+// memory modes of the shift and step column (xxxbbb10). The opcode switch
+// below keeps its one-line-per-opcode layout.
+// clang-format off
 #define CPU_ALU_COLUMN(row, OP)                                                                    \
     case (row) | 0x01: read_op<INDX, OP>(pc); break;                                               \
     case (row) | 0x05: read_op<ZP, OP>(pc); break;                                                 \
@@ -298,7 +332,7 @@ constexpr auto op_isc = modify_then_use<op_inc, op_sbc>;
     case (row) | 0x11: read_op<INDY, OP>(pc); break;                                               \
     case (row) | 0x15: read_op<ZPX, OP>(pc); break;                                                \
     case (row) | 0x19: read_op<ABSY, OP>(pc); break;                                               \
-    case (row) | 0x1D: read_op<ABSX, OP>(pc); break
+    case (row) | 0x1D: read_op<ABSX, OP>(pc); break;
 #define CPU_RMW_COLUMN(row, OP)                                                                    \
     case (row) | 0x03: rmw_op<INDX, OP>(pc); break;                                                \
     case (row) | 0x07: rmw_op<ZP, OP>(pc); break;                                                  \
@@ -306,12 +340,12 @@ constexpr auto op_isc = modify_then_use<op_inc, op_sbc>;
     case (row) | 0x13: rmw_op<INDY, OP>(pc); break;                                                \
     case (row) | 0x17: rmw_op<ZPX, OP>(pc); break;                                                 \
     case (row) | 0x1B: rmw_op<ABSY, OP>(pc); break;                                                \
-    case (row) | 0x1F: rmw_op<ABSX, OP>(pc); break
+    case (row) | 0x1F: rmw_op<ABSX, OP>(pc); break;
 #define CPU_SHIFT_COLUMN(row, OP)                                                                  \
     case (row) | 0x06: rmw_op<ZP, OP>(pc); break;                                                  \
     case (row) | 0x0E: rmw_op<ABS, OP>(pc); break;                                                 \
     case (row) | 0x16: rmw_op<ZPX, OP>(pc); break;                                                 \
-    case (row) | 0x1E: rmw_op<ABSX, OP>(pc); break
+    case (row) | 0x1E: rmw_op<ABSX, OP>(pc); break;
 
 void cpu_step(void) {
     const uint16_t pc = cpu.pc;
@@ -327,25 +361,25 @@ void cpu_step(void) {
     }
 
     switch (op) {
-        CPU_ALU_COLUMN(0x00, op_ora);
-        CPU_ALU_COLUMN(0x20, op_and);
-        CPU_ALU_COLUMN(0x40, op_eor);
-        CPU_ALU_COLUMN(0x60, op_adc);
-        CPU_ALU_COLUMN(0xA0, op_lda);
-        CPU_ALU_COLUMN(0xC0, op_cmp);
-        CPU_ALU_COLUMN(0xE0, op_sbc);
-        CPU_RMW_COLUMN(0x00, op_slo);
-        CPU_RMW_COLUMN(0x20, op_rla);
-        CPU_RMW_COLUMN(0x40, op_sre);
-        CPU_RMW_COLUMN(0x60, op_rra);
-        CPU_RMW_COLUMN(0xC0, op_dcp);
-        CPU_RMW_COLUMN(0xE0, op_isc);
-        CPU_SHIFT_COLUMN(0x00, op_asl);
-        CPU_SHIFT_COLUMN(0x20, op_rol);
-        CPU_SHIFT_COLUMN(0x40, op_lsr);
-        CPU_SHIFT_COLUMN(0x60, op_ror);
-        CPU_SHIFT_COLUMN(0xC0, op_dec);
-        CPU_SHIFT_COLUMN(0xE0, op_inc);
+        CPU_ALU_COLUMN(0x00, op_ora)
+        CPU_ALU_COLUMN(0x20, op_and)
+        CPU_ALU_COLUMN(0x40, op_eor)
+        CPU_ALU_COLUMN(0x60, op_adc)
+        CPU_ALU_COLUMN(0xA0, op_lda)
+        CPU_ALU_COLUMN(0xC0, op_cmp)
+        CPU_ALU_COLUMN(0xE0, op_sbc)
+        CPU_RMW_COLUMN(0x00, op_slo)
+        CPU_RMW_COLUMN(0x20, op_rla)
+        CPU_RMW_COLUMN(0x40, op_sre)
+        CPU_RMW_COLUMN(0x60, op_rra)
+        CPU_RMW_COLUMN(0xC0, op_dcp)
+        CPU_RMW_COLUMN(0xE0, op_isc)
+        CPU_SHIFT_COLUMN(0x00, op_asl)
+        CPU_SHIFT_COLUMN(0x20, op_rol)
+        CPU_SHIFT_COLUMN(0x40, op_lsr)
+        CPU_SHIFT_COLUMN(0x60, op_ror)
+        CPU_SHIFT_COLUMN(0xC0, op_dec)
+        CPU_SHIFT_COLUMN(0xE0, op_inc)
 
     // Accumulator shifts.
     case 0x0A: implied(pc); cpu.a = op_asl(cpu.a); break;
@@ -552,5 +586,6 @@ void cpu_step(void) {
     case 0xD2:
     case 0xF2: cpu_jam(); return;
     }
+    // clang-format on
     cpu.pc = (uint16_t)(pc + cpu6502_op_length[op]);
 }

@@ -64,7 +64,9 @@ void cpu_jam(void) {
     cpu.jammed = 1;
 }
 
-void cpu_jam_cycle(void) { cpu_read_cycle(0xFFFF, CPU_PLAIN); }
+void cpu_jam_cycle(void) {
+    cpu_read_cycle(0xFFFF, CPU_PLAIN);
+}
 
 void cpu_set_nmi_line(uint8_t level) {
     if (!level) {

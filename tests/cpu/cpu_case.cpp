@@ -1,6 +1,8 @@
 #include "tests/cpu/cpu_case.h"
 
-void PrintTo(const CpuCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const CpuCase &c, std::ostream *out) {
+    *out << c.name;
+}
 
 std::string cpu_case_run(const CpuCase &c) {
     test_bus_reset();
@@ -32,4 +34,6 @@ void cpu_case_check(const CpuCase &c) {
     }
 }
 
-std::string cpu_case_name(const testing::TestParamInfo<CpuCase> &info) { return info.param.name; }
+std::string cpu_case_name(const testing::TestParamInfo<CpuCase> &info) {
+    return info.param.name;
+}

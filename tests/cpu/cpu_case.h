@@ -20,10 +20,10 @@ struct CpuCase {
     uint8_t a = 0, x = 0, y = 0, s = 0xFD, p = 0;
     uint16_t pc = 0x0200;
     int steps = 1;
-    int64_t irq_from = -1, irq_until = 1 << 30; // the IRQ line's cycles
+    int64_t irq_from = -1, irq_until = 1 << 30;          // the IRQ line's cycles
     int64_t nmi_rise = -1, nmi_fall = -1, stall_at = -1; // -1: never
-    const char *cycles = "";     // the expected log
-    int pc_after = -1, s_after = -1; // checked unless -1
+    const char *cycles = "";                             // the expected log
+    int pc_after = -1, s_after = -1;                     // checked unless -1
 };
 void PrintTo(const CpuCase &c, std::ostream *out);
 // Prepares the state of `c`, runs its steps and returns the log.
@@ -32,4 +32,3 @@ std::string cpu_case_run(const CpuCase &c);
 void cpu_case_check(const CpuCase &c);
 // The case's name, for parameterised test names.
 std::string cpu_case_name(const testing::TestParamInfo<CpuCase> &info);
-

@@ -101,8 +101,11 @@ const CpuCase kStackWrapCases[] = {
      .cycles = "O0300 R0301 R01FF R0100 R0101 R0202pL",
      .pc_after = 0x0203,
      .s_after = 0x01},
-    {.name = "pla_at_s_ff_pulls_from_0100", .code = {0x68}, .s = 0xFF,
-     .cycles = "O0200 R0201 R01FF R0100pL", .s_after = 0x00},
+    {.name = "pla_at_s_ff_pulls_from_0100",
+     .code = {0x68},
+     .s = 0xFF,
+     .cycles = "O0200 R0201 R01FF R0100pL",
+     .s_after = 0x00},
     {.name = "rti_at_s_fe_wraps",
      .code = {0x40},
      .bytes = {{0x0100, 0x34}, {0x0101, 0x12}},
@@ -111,19 +114,33 @@ const CpuCase kStackWrapCases[] = {
      .cycles = "O0300 R0301 R01FE R01FF R0100 R0101pL",
      .pc_after = 0x1234,
      .s_after = 0x01},
-    {.name = "pha_at_s_00_writes_0100", .code = {0x48}, .a = 0x42, .s = 0x00,
-     .cycles = "O0200 R0201 W0100=42pL", .s_after = 0xFF},
-    {.name = "jsr_at_s_00_wraps", .code = {0x20, 0x34, 0x12}, .s = 0x00,
-     .cycles = "O0200 R0201 R0100 W0100=02 W01FF=02 R0202pL", .s_after = 0xFE},
-    {.name = "brk_at_s_01_wraps", .code = {0x00}, .s = 0x01,
-     .cycles = "O0200 R0201 W0101=02 W0100=02 W01FF=30p RFFFE RFFFFL", .s_after = 0xFE},
+    {.name = "pha_at_s_00_writes_0100",
+     .code = {0x48},
+     .a = 0x42,
+     .s = 0x00,
+     .cycles = "O0200 R0201 W0100=42pL",
+     .s_after = 0xFF},
+    {.name = "jsr_at_s_00_wraps",
+     .code = {0x20, 0x34, 0x12},
+     .s = 0x00,
+     .cycles = "O0200 R0201 R0100 W0100=02 W01FF=02 R0202pL",
+     .s_after = 0xFE},
+    {.name = "brk_at_s_01_wraps",
+     .code = {0x00},
+     .s = 0x01,
+     .cycles = "O0200 R0201 W0101=02 W0100=02 W01FF=30p RFFFE RFFFFL",
+     .s_after = 0xFE},
 };
 
 class CpuPolls : public testing::TestWithParam<CpuCase> {};
 class CpuStackWrap : public testing::TestWithParam<CpuCase> {};
 
-TEST_P(CpuPolls, BusSequence) { cpu_case_check(GetParam()); }
-TEST_P(CpuStackWrap, BusSequence) { cpu_case_check(GetParam()); }
+TEST_P(CpuPolls, BusSequence) {
+    cpu_case_check(GetParam());
+}
+TEST_P(CpuStackWrap, BusSequence) {
+    cpu_case_check(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, CpuPolls, testing::ValuesIn(kPollCases), cpu_case_name);
 INSTANTIATE_TEST_SUITE_P(Table, CpuStackWrap, testing::ValuesIn(kStackWrapCases), cpu_case_name);

@@ -38,15 +38,15 @@ int length_by_pattern(int op) {
     if (op & 1) return (b == 3 || b == 6 || b == 7) ? 3 : 2; // ALU and its shadow column
     switch (b) {
     case 0:
-        if (op == 0x20) return 3;                         // JSR
-        if (op == 0x40 || op == 0x60) return 1;           // RTI, RTS
-        return ((op & 2) && op < 0x80) ? 1 : 2;           // JAM, else BRK or immediate
-    case 4: return (op & 2) ? 1 : 2;                      // JAM or branch
+        if (op == 0x20) return 3;               // JSR
+        if (op == 0x40 || op == 0x60) return 1; // RTI, RTS
+        return ((op & 2) && op < 0x80) ? 1 : 2; // JAM, else BRK or immediate
+    case 4: return (op & 2) ? 1 : 2;            // JAM or branch
     case 2:
-    case 6: return 1;                                     // implied
+    case 6: return 1; // implied
     case 3:
-    case 7: return 3;                                     // absolute
-    default: return 2;                                    // zero page
+    case 7: return 3;  // absolute
+    default: return 2; // zero page
     }
 }
 
@@ -82,7 +82,9 @@ struct ResultCase {
     std::vector<std::pair<uint16_t, uint8_t>> bytes = {};
 };
 
-void PrintTo(const ResultCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const ResultCase &c, std::ostream *out) {
+    *out << c.name;
+}
 
 const ResultCase kResults[] = {
     // No decimal correction, whatever D holds.
@@ -97,9 +99,17 @@ const ResultCase kResults[] = {
     {"arr_overflow", {0x6B, 0x60}, 0xFF, 0, 0xFD, 0x00, 0x30, 0, 0xFD, 0x40},
     {"sbx", {0xCB, 0x10}, 0xF0, 0x3C, 0xFD, 0x00, 0xF0, 0x20, 0xFD, 0x01},
     {"sbx_borrow", {0xCB, 0x02}, 0xFF, 0x01, 0xFD, 0x01, 0xFF, 0xFF, 0xFD, 0x80},
-    {"las", {0xBB, 0x00, 0x12}, 0x00, 0x00, 0xF0, 0x00, 0x30, 0x30, 0x30, 0x00,
-     {{0x1200, 0x3F}}},
-    {"bit_takes_n_v_from_memory", {0x24, 0x10}, 0x01, 0, 0xFD, 0x00, 0x01, 0, 0xFD, 0xC2,
+    {"las", {0xBB, 0x00, 0x12}, 0x00, 0x00, 0xF0, 0x00, 0x30, 0x30, 0x30, 0x00, {{0x1200, 0x3F}}},
+    {"bit_takes_n_v_from_memory",
+     {0x24, 0x10},
+     0x01,
+     0,
+     0xFD,
+     0x00,
+     0x01,
+     0,
+     0xFD,
+     0xC2,
      {{0x0010, 0xC0}}},
     {"tas", {0x9B, 0x00, 0x12}, 0x3C, 0x05, 0xFD, 0x00, 0x3C, 0x05, 0x04, 0x00},
 };
@@ -108,8 +118,8 @@ class CpuResults : public testing::TestWithParam<ResultCase> {};
 
 TEST_P(CpuResults, RegistersAndFlags) {
     const ResultCase &r = GetParam();
-    CpuCase c = {.name = r.name, .code = r.code, .bytes = r.bytes, .a = r.a, .x = r.x, .s = r.s,
-                 .p = r.p};
+    CpuCase c = {
+        .name = r.name, .code = r.code, .bytes = r.bytes, .a = r.a, .x = r.x, .s = r.s, .p = r.p};
     cpu_case_run(c);
     EXPECT_EQ(cpu.a, r.a_out);
     EXPECT_EQ(cpu.x, r.x_out);
@@ -137,9 +147,9 @@ TEST(CpuRamReadPolicy, OnlyTheDataReadOfReadInstructionsFromRam) {
     struct Row {
         const char *name;
         std::vector<uint8_t> code;
-        int calls;        // expected policy calls
-        uint16_t offset;  // of the call
-        uint8_t a;        // A afterwards
+        int calls;       // expected policy calls
+        uint16_t offset; // of the call
+        uint8_t a;       // A afterwards
     };
     const Row rows[] = {
         {"lda_abs_mirror", {0xAD, 0x05, 0x08}, 1, 0x0005, 0x11},

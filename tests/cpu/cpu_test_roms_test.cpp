@@ -52,8 +52,7 @@ TEST_P(CpuTestRom, ReportsPassed) {
         }
         return false;
     }();
-    const std::string text((const char *)result + 4,
-                           strnlen((const char *)result + 4, 0x1000));
+    const std::string text((const char *)result + 4, strnlen((const char *)result + 4, 0x1000));
     ASSERT_TRUE(running) << path << ": no result (pc $" << std::hex << cpu.pc
                          << (cpu.jammed ? ", jammed" : "") << ")";
     EXPECT_EQ(result[0], 0) << path << ": " << text;
@@ -61,24 +60,16 @@ TEST_P(CpuTestRom, ReportsPassed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rom, CpuTestRom,
-    testing::Values("instr_test-v5/rom_singles/01-basics.nes",
-                    "instr_test-v5/rom_singles/02-implied.nes",
-                    "instr_test-v5/rom_singles/03-immediate.nes",
-                    "instr_test-v5/rom_singles/04-zero_page.nes",
-                    "instr_test-v5/rom_singles/05-zp_xy.nes",
-                    "instr_test-v5/rom_singles/06-absolute.nes",
-                    "instr_test-v5/rom_singles/07-abs_xy.nes",
-                    "instr_test-v5/rom_singles/08-ind_x.nes",
-                    "instr_test-v5/rom_singles/09-ind_y.nes",
-                    "instr_test-v5/rom_singles/10-branches.nes",
-                    "instr_test-v5/rom_singles/11-stack.nes",
-                    "instr_test-v5/rom_singles/12-jmp_jsr.nes",
-                    "instr_test-v5/rom_singles/13-rts.nes",
-                    "instr_test-v5/rom_singles/14-rti.nes",
-                    "instr_test-v5/rom_singles/15-brk.nes",
-                    "instr_test-v5/rom_singles/16-special.nes",
-                    "instr_misc/rom_singles/01-abs_x_wrap.nes",
-                    "instr_misc/rom_singles/02-branch_wrap.nes"),
+    testing::Values(
+        "instr_test-v5/rom_singles/01-basics.nes", "instr_test-v5/rom_singles/02-implied.nes",
+        "instr_test-v5/rom_singles/03-immediate.nes", "instr_test-v5/rom_singles/04-zero_page.nes",
+        "instr_test-v5/rom_singles/05-zp_xy.nes", "instr_test-v5/rom_singles/06-absolute.nes",
+        "instr_test-v5/rom_singles/07-abs_xy.nes", "instr_test-v5/rom_singles/08-ind_x.nes",
+        "instr_test-v5/rom_singles/09-ind_y.nes", "instr_test-v5/rom_singles/10-branches.nes",
+        "instr_test-v5/rom_singles/11-stack.nes", "instr_test-v5/rom_singles/12-jmp_jsr.nes",
+        "instr_test-v5/rom_singles/13-rts.nes", "instr_test-v5/rom_singles/14-rti.nes",
+        "instr_test-v5/rom_singles/15-brk.nes", "instr_test-v5/rom_singles/16-special.nes",
+        "instr_misc/rom_singles/01-abs_x_wrap.nes", "instr_misc/rom_singles/02-branch_wrap.nes"),
     [](const testing::TestParamInfo<const char *> &info) {
         std::string name = info.param;
         name = name.substr(0, name.find('/')) + "_" + name.substr(name.rfind('/') + 1);

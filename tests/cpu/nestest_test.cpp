@@ -20,8 +20,8 @@ const char *const kLog = QUARLE_TESTROMS_DIR "/nestest/nestest.log";
 std::string columns(uint16_t pc, uint8_t a, uint8_t x, uint8_t y, uint8_t p, uint8_t s,
                     unsigned long cycles) {
     char text[96];
-    snprintf(text, sizeof text, "%04X A:%02X X:%02X Y:%02X P:%02X SP:%02X CYC:%lu", pc, a, x, y,
-             p, s, cycles);
+    snprintf(text, sizeof text, "%04X A:%02X X:%02X Y:%02X P:%02X SP:%02X CYC:%lu", pc, a, x, y, p,
+             s, cycles);
     return text;
 }
 
@@ -68,8 +68,8 @@ TEST(Nestest, MatchesReferenceLog) {
         const std::string expected = log_columns(lines[n]);
         ASSERT_FALSE(expected.empty()) << kLog << ":" << n + 1 << ": malformed line";
         // The log shows bit 5 of P as set; the CPU reports NV00DIZC.
-        const std::string got = columns(cpu.pc, cpu.a, cpu.x, cpu.y, cpu_p_traced() | 0x20,
-                                        cpu.s, (unsigned long)test_bus.cycle);
+        const std::string got = columns(cpu.pc, cpu.a, cpu.x, cpu.y, cpu_p_traced() | 0x20, cpu.s,
+                                        (unsigned long)test_bus.cycle);
         ASSERT_EQ(got, expected) << "first difference at nestest.log line " << n + 1 << ": "
                                  << lines[n];
         cpu_step();

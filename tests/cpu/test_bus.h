@@ -20,9 +20,9 @@ struct BusCycle {
 
 struct TestBus {
     uint8_t memory[0x10000];
-    uint32_t rom_start;   // writes at or above this address are dropped
-    uint64_t cycle;       // cycles started so far
-    bool recording;       // append each cycle to `log`
+    uint32_t rom_start; // writes at or above this address are dropped
+    uint64_t cycle;     // cycles started so far
+    bool recording;     // append each cycle to `log`
     std::vector<BusCycle> log;
     // The IRQ line is high in cycles [irq_from, irq_until).
     int64_t irq_from, irq_until;
