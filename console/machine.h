@@ -59,6 +59,20 @@ extern RegionState region;
 extern ExtraScanlineState extra_scanlines;
 extern ZapperState zapper;
 
+// The disk system's share of the machine's memory, hashes and frame steps.
+// The disk-system code fills it when a disk image is loaded; null members
+// are skipped.
+struct DiskSystemLinks {
+    uint8_t *ram;                              // the 32 KB of RAM at $6000-$DFFF
+    uint64_t (*memory_hash_part)(uint64_t h);  // folds the disk sides into "mem="
+    void (*sound_frame_stats)(void);           // once per frame
+    void (*hle_tick)(void);                    // once per frame
+};
+extern DiskSystemLinks disk_system_links;
+
+// Clears the Zapper state: aim off screen, no port, counters 0.
+void zapper_clear(void);
+
 // Power-on with the alignment seed: clears the machine, fills RAM, powers the
 // board, picture and sound processors and runs the first master tick.
 void hw_power_on(uint32_t align_seed);
