@@ -1,0 +1,14 @@
+// UTF-8 text of paths for messages and standard output. Paths here are byte
+// strings that need not be valid UTF-8.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// True when `text` is well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing above U+10FFFF).
+bool utf8_is_valid(const std::string &text);
+
+// The path as UTF-8; every byte that does not start a well-formed sequence
+// becomes U+FFFD, so a message always stays readable text.
+std::string path_utf8(const std::filesystem::path &path);
