@@ -120,10 +120,12 @@ void run_rest_of_cycle() {
             default: ntsc_rest_of_cycle<3>(); return;
             }
         }
-        for (; hw.tick < NTSC_TICKS; hw.tick++) clock_tick(tick_tables.ntsc[hw.align & 3][hw.tick]);
+        const uint8_t *events = tick_tables.ntsc[hw.align & 3];
+        for (; hw.tick < NTSC_TICKS; hw.tick++) clock_tick(events[hw.tick]);
         return;
     }
-    for (; hw.tick < PAL_TICKS; hw.tick++) clock_tick(tick_tables.pal[region.phase % PAL_PHASES][hw.tick]);
+    const uint8_t *events = tick_tables.pal[region.phase % PAL_PHASES];
+    for (; hw.tick < PAL_TICKS; hw.tick++) clock_tick(events[hw.tick]);
     region.phase = (uint8_t)((region.phase + 1) % PAL_PHASES);
 }
 
