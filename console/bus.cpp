@@ -28,7 +28,7 @@ uint8_t port_read(int port, uint8_t byte) {
     } else {
         value = (uint8_t)((byte & 0xE0) | serial);
     }
-    if (hw.data_driven && dma_port_read_conflict()) return hw.data_bus;
+    if (dma_port_read_conflict()) return hw.data_bus;
     hw.data_bus = value;
     return value;
 }

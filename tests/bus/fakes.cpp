@@ -168,7 +168,8 @@ void dma_cycle(void) {
     hw_read(fake.dma_address ? fake.dma_address : hw.cpu_addr);
 }
 void dmc_abort_settle(void) { fake.settles++; }
-bool dma_port_read_conflict(void) { return fake.port_conflict; }
+// The rule reads data_driven itself: only an access that drove the bus conflicts.
+bool dma_port_read_conflict(void) { return fake.port_conflict && hw.data_driven; }
 
 // ---- a small 6502 ------------------------------------------------------------------
 // Enough of the interpreter for the frame runner: LDA #, LDA abs, STA abs,

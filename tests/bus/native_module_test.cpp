@@ -15,6 +15,7 @@
 #include "console/cart.h"
 #include "console/frame_runner.h"
 #include "console/machine.h"
+#include "host/hash_line.h"
 #include "host/native_module.h"
 #include "tests/bus/fakes.h"
 
@@ -148,15 +149,12 @@ TEST_F(NativeModule, NativeEntriesWithoutAModuleEndTheProcess) {
 
 // The per-frame hash line of the headless run.
 std::string hash_line(long frame) {
-    CpuSnapshot s;
-    cpu_snapshot(&s);
-    char line[256];
-    snprintf(line, sizeof line,
-             "%ld trace=%016llX mem=%016llX PC=%04X A=%02X X=%02X Y=%02X S=%02X P=%02X int=%u%u "
-             "cycles=%llu hw=%016llX\n",
-             frame, (unsigned long long)cyc_trace_hash, (unsigned long long)hw_memory_hash(), s.pc,
-             s.a, s.x, s.y, s.s, s.p, s.nmi_pending, s.irq_pending, (unsigned long long)hw.cycles,
-             (unsigned long long)hw_state_hash());
+    FILE *file = tmpfile();
+    EXPECT_TRUE(hash_line_write(file, frame));
+    std::string line;
+    rewind(file);
+    for (int ch; (ch = fgetc(file)) != EOF;) line += (char)ch;
+    fclose(file);
     return line;
 }
 
