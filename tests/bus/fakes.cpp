@@ -16,7 +16,7 @@ std::string fake_log;
 bool fake_logging;
 FakeMachine fake;
 
-static void note(char letter) {
+void fake_note(char letter) {
     if (fake_logging) fake_log += letter;
 }
 
@@ -59,9 +59,11 @@ bool mapper_cpu_read(uint16_t, uint8_t *byte) {
 }
 void mapper_cpu_write(uint16_t, uint8_t) { fake.board_writes++; }
 void mapper_prg_read_observe(uint16_t, uint8_t) { fake.rom_observes++; }
-void mapper_cpu_clock(void) { note('B'); }
-void mapper_end_of_cycle(void) { note('D'); }
+void mapper_cpu_clock(void) { fake_note('B'); }
+void mapper_end_of_cycle(void) { fake_note('D'); }
 bool mapper_irq_line(void) { return false; }
+double mapper_audio_sample(void) { return 0.0; }
+bool board_has_expansion_audio(void) { return false; }
 void cart_dump(FILE *out) { fprintf(out, "cart.mapper %u\n", cart.mapper); }
 uint64_t cart_hash(uint64_t seed) { return hash_combine(seed, cart.mapper); }
 
@@ -93,7 +95,7 @@ void ppu_power_on(void) {
     fake.dot_in_frame = 0;
 }
 void ppu_dot_first_half(void) {
-    note('1');
+    fake_note('1');
     fake.dots++;
     if (zapper.port) zapper.dot_counter++;
     if (fake.frame_dots == 0) return;
@@ -108,7 +110,7 @@ void ppu_dot_first_half(void) {
         hw_frame_done = 1;
     }
 }
-void ppu_dot_second_half(void) { note('2'); }
+void ppu_dot_second_half(void) { fake_note('2'); }
 uint8_t ppu_register_read(uint16_t) {
     fake.ppu_reads++;
     return fake.ppu_read_value;
@@ -118,6 +120,7 @@ void ppu_register_write(uint16_t address, uint8_t value) {
     fake.last_ppu_write_address = address;
     fake.last_ppu_write_value = value;
     fake.bus_at_ppu_write = hw.data_bus;
+    if (address == 0x2004 && fake.oam_writes < 256) fake.oam_bytes[fake.oam_writes++] = value;
 }
 void ppu_dump_state(FILE *out) { fprintf(out, "ppu.dots %llu\n", (unsigned long long)fake.dots); }
 uint64_t ppu_state_hash(uint64_t seed) { return hash_combine(seed, fake.dots); }
@@ -138,38 +141,6 @@ void nes_palette_build(void) {
         nes_palette[i] = 0xFF000000u | level << 16 | level << 8 | level;
     }
 }
-
-// ---- sound processor and DMA ---------------------------------------------------
-
-void apu_power_on(void) {}
-void apu_cycle(void) { note('A'); }
-void apu_write(uint16_t, uint8_t) { fake.apu_writes++; }
-uint8_t apu_status_read(void) { return fake.status_value; }
-uint8_t apu_port_read(int port) {
-    fake.port_reads[port & 1]++;
-    return fake.port_bit[port & 1];
-}
-void apu_irq_update(void) {
-    note('I');
-    hw.irq_line = fake.irq_out;
-}
-void apu_audio_init(bool, int) {}
-void apu_set_audio_stage(int) {}
-int apu_audio_stage(void) { return 1; }
-int apu_audio_read(int16_t *, int) { return 0; }
-void apu_set_buttons(int, uint8_t) {}
-void apu_dump_state(FILE *out) { fprintf(out, "apu.fake 1\n"); }
-uint64_t apu_state_hash(uint64_t seed) { return hash_combine(seed, 0xA9); }
-
-bool dma_halt_wanted(void) { return hw.cpu_reading && fake.dma_pending > 0; }
-void dma_cycle(void) {
-    note('S');
-    fake.dma_pending--;
-    hw_read(fake.dma_address ? fake.dma_address : hw.cpu_addr);
-}
-void dmc_abort_settle(void) { fake.settles++; }
-// The rule reads data_driven itself: only an access that drove the bus conflicts.
-bool dma_port_read_conflict(void) { return fake.port_conflict && hw.data_driven; }
 
 // ---- a small 6502 ------------------------------------------------------------------
 // Enough of the interpreter for the frame runner: LDA #, LDA abs, STA abs,
@@ -233,7 +204,7 @@ void cpu_jam_cycle(void) {
 }
 
 void cpu_set_nmi_line(uint8_t level) {
-    note('N');
+    fake_note('N');
     if (level && !cpu.nmi_line) cpu.nmi_edge = 1;
     cpu.nmi_line = level;
 }

@@ -25,6 +25,8 @@ struct FakeMachine {
     uint16_t last_ppu_write_address;
     uint8_t last_ppu_write_value;
     uint8_t bus_at_ppu_write; // the data bus the picture processor saw (the stale byte)
+    uint8_t oam_bytes[256];   // the first 256 writes to $2004
+    int oam_writes;
     // sound processor and DMA
     uint8_t status_value;
     uint8_t port_bit[2];
@@ -47,6 +49,8 @@ struct FakeMachine {
 };
 extern FakeMachine fake;
 
+// Appends a letter to fake_log while logging is on.
+void fake_note(char letter);
 // Clears the fakes' knobs and counters (not the machine).
 void fake_reset(void);
 // A 32 KB NROM-like cartridge with 8 KB of CHR RAM and no work RAM; `program`
