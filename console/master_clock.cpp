@@ -95,21 +95,26 @@ inline uint8_t tick_events(int t) {
                       : tick_tables.ntsc[hw.align & 3][t];
 }
 
-// Ticks 1-11 of an NTSC cycle at one alignment, unrolled.
-template <int A, int... T> inline void ntsc_ticks_after_first(std::integer_sequence<int, T...>) {
-    ((hw.tick = (uint8_t)(T + 1), clock_tick(tick_tables.ntsc[A][T + 1])), ...);
+// The ticks after the first of one cycle, unrolled for one row of a table
+// (an NTSC alignment or a PAL phase).
+template <const uint8_t *ROW, int... T> inline void ticks_after_first(std::integer_sequence<int, T...>) {
+    ((hw.tick = (uint8_t)(T + 1), clock_tick(ROW[T + 1])), ...);
 }
 
 template <int A> void ntsc_rest_of_cycle() {
-    ntsc_ticks_after_first<A>(std::make_integer_sequence<int, NTSC_TICKS - 1>{});
+    ticks_after_first<tick_tables.ntsc[A]>(std::make_integer_sequence<int, NTSC_TICKS - 1>{});
     hw.tick = NTSC_TICKS;
 }
 
-template <int A> inline void ntsc_first_tick() { clock_tick(tick_tables.ntsc[A][0]); }
+template <int P> void pal_rest_of_cycle() {
+    ticks_after_first<tick_tables.pal[P]>(std::make_integer_sequence<int, PAL_TICKS - 1>{});
+    hw.tick = PAL_TICKS;
+}
 
-// Runs the ticks left in the current CPU cycle. On PAL the clock phase then
-// moves on: 16 ticks are one tick more than three dots, so each CPU cycle
-// starts one tick later in the dot.
+// Runs the ticks left in the current CPU cycle: unrolled from the usual
+// start (tick 1, right after hw_cycle_finish), else tick by tick. On PAL the
+// clock phase then moves on: 16 ticks are one tick more than three dots, so
+// each CPU cycle starts one tick later in the dot.
 void run_rest_of_cycle() {
     if (!region.pal) {
         if (hw.tick == 1) {
@@ -124,8 +129,18 @@ void run_rest_of_cycle() {
         for (; hw.tick < NTSC_TICKS; hw.tick++) clock_tick(events[hw.tick]);
         return;
     }
-    const uint8_t *events = tick_tables.pal[region.phase % PAL_PHASES];
-    for (; hw.tick < PAL_TICKS; hw.tick++) clock_tick(events[hw.tick]);
+    if (hw.tick == 1) {
+        switch (region.phase % PAL_PHASES) {
+        case 0: pal_rest_of_cycle<0>(); break;
+        case 1: pal_rest_of_cycle<1>(); break;
+        case 2: pal_rest_of_cycle<2>(); break;
+        case 3: pal_rest_of_cycle<3>(); break;
+        default: pal_rest_of_cycle<4>(); break;
+        }
+    } else {
+        const uint8_t *events = tick_tables.pal[region.phase % PAL_PHASES];
+        for (; hw.tick < PAL_TICKS; hw.tick++) clock_tick(events[hw.tick]);
+    }
     region.phase = (uint8_t)((region.phase + 1) % PAL_PHASES);
 }
 
@@ -138,10 +153,10 @@ inline void end_cycle(uint8_t last) {
     hw.cycles += 1;
     if (!region.pal && hw.tick == 0) {
         switch (hw.align & 3) {
-        case 0: ntsc_first_tick<0>(); break;
-        case 1: ntsc_first_tick<1>(); break;
-        case 2: ntsc_first_tick<2>(); break;
-        default: ntsc_first_tick<3>(); break;
+        case 0: clock_tick(tick_tables.ntsc[0][0]); break;
+        case 1: clock_tick(tick_tables.ntsc[1][0]); break;
+        case 2: clock_tick(tick_tables.ntsc[2][0]); break;
+        default: clock_tick(tick_tables.ntsc[3][0]); break;
         }
     } else if (hw.tick < hw_ticks_per_cycle()) {
         clock_tick(tick_events(hw.tick));

@@ -6,7 +6,6 @@
 #include "console/trace.h"
 #include "tests/bus/fakes.h"
 
-// ---- sound processor and DMA ---------------------------------------------------
 
 void apu_power_on(void) {}
 void apu_cycle(void) { fake_note('A'); }

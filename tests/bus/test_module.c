@@ -11,6 +11,7 @@
  * makes them. One MODULE_* definition picks the variant: the good module or
  * one of the ways a module is refused. */
 #include "console/host_interface.h"
+#include "tests/bus/bus_cycles.h"
 
 #define EXPORT __attribute__((visibility("default")))
 #define MAYBE_UNUSED __attribute__((unused))
@@ -38,19 +39,6 @@ static void fetch(uint16_t pc, uint8_t opcode) {
     hw_cycle_finish(0);
 }
 
-static uint8_t data_read(uint16_t address, uint8_t last) {
-    hw_cycle_start(address, HW_CYCLE_READ);
-    const uint8_t value = hw_read(address);
-    hw_cycle_finish(last);
-    return value;
-}
-
-static void data_write(uint16_t address, uint8_t value, uint8_t last) {
-    hw_cycle_start(address, HW_CYCLE_WRITE);
-    hw_write(address, value);
-    hw_cycle_finish(last);
-}
-
 static void set_nz(uint8_t value) {
     cpu.z = value == 0;
     cpu.n = value >> 7;
@@ -66,16 +54,16 @@ MAYBE_UNUSED static void run_native(void) {
         fetch(0x8002, 0x8D);
         rom_cycle(0x8003, 0x00, 0);
         rom_cycle(0x8004, 0x02, 0);
-        data_write(0x0200, cpu.a, 1);
+        bus_write_cycle(0x0200, cpu.a, 1);
         cpu.pc = 0x8005;
     } else if (cpu.pc == 0x8005) {
         fetch(0x8005, 0xEE);
         rom_cycle(0x8006, 0x01, 0);
         rom_cycle(0x8007, 0x02, 0);
-        const uint8_t old = data_read(0x0201, 0);
-        data_write(0x0201, old, 0);
+        const uint8_t old = bus_read_cycle(0x0201, 0);
+        bus_write_cycle(0x0201, old, 0);
         const uint8_t value = (uint8_t)(old + 1);
-        data_write(0x0201, value, 1);
+        bus_write_cycle(0x0201, value, 1);
         set_nz(value);
         cpu.pc = 0x8008;
     }
