@@ -22,22 +22,13 @@ const uint8_t PROGRAM[] = {0xA2, 0x00, 0xBD, 0x00, 0x81, 0x9D, 0x00, 0x03, 0x18,
                            0x40, 0x20, 0x30, 0x80, 0xE8, 0xD0, 0xEF, 0xE6, 0x41, 0x4C, 0x00, 0x80};
 const uint8_t SUBROUTINE[] = {0xA5, 0x40, 0x4A, 0x26, 0x42, 0x60};
 
-// An NROM image: 32 KB PRG, 8 KB CHR, the program at $8000.
-std::vector<uint8_t> nrom_image(void) {
-    std::vector<uint8_t> image(16 + 32768 + 8192, 0);
-    memcpy(image.data(), "NES\x1A\x02\x01", 6);
-    uint8_t *prg = image.data() + 16;
-    memset(prg, 0xEA, 32768);
+void BM_InterpreterFrames(benchmark::State &state) {
+    uint8_t prg[0x200];
+    memset(prg, 0xEA, sizeof prg);
     memcpy(prg, PROGRAM, sizeof PROGRAM);
     memcpy(prg + 0x30, SUBROUTINE, sizeof SUBROUTINE);
     for (int i = 0; i < 256; i++) prg[0x100 + i] = (uint8_t)(i * 7);
-    prg[0x7FFC] = 0x00;
-    prg[0x7FFD] = 0x80;
-    return image;
-}
-
-void BM_InterpreterFrames(benchmark::State &state) {
-    const std::vector<uint8_t> image = nrom_image();
+    const std::vector<uint8_t> image = fake_nrom_image(prg, sizeof prg);
     fake_reset();
     if (!cart_load_ines(image.data(), (uint32_t)image.size())) {
         state.SkipWithError("the benchmark's image does not load");

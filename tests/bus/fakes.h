@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 // The letters: B board clock, N NMI sample, I IRQ sample, 1 and 2 the
 // picture processor's half-dot steps, A the sound step, D the disk step,
@@ -56,5 +57,8 @@ void fake_reset(void);
 // A 32 KB NROM-like cartridge with 8 KB of CHR RAM and no work RAM; `program`
 // is copied to $8000 and the reset vector points there.
 void fake_cartridge(const uint8_t *program, uint32_t length);
+// An iNES image for the real cartridge loader: NROM, 32 KB PRG filled with
+// NOPs and `program` at $8000 (the reset vector points there), 8 KB CHR.
+std::vector<uint8_t> fake_nrom_image(const uint8_t *program, uint32_t length);
 // Power-on of the machine and the CPU, as the host does it.
 void fake_power_on(uint32_t seed);

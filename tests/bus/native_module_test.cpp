@@ -15,9 +15,9 @@
 #include "console/cart.h"
 #include "console/frame_runner.h"
 #include "console/machine.h"
-#include "host/hash_line.h"
 #include "host/native_module.h"
 #include "tests/bus/fakes.h"
+#include "tests/bus/hash_lines.h"
 
 namespace {
 
@@ -147,42 +147,20 @@ TEST_F(NativeModule, NativeEntriesWithoutAModuleEndTheProcess) {
                 "Native execution requested without a loaded game module.");
 }
 
-// The per-frame hash line of the headless run.
-std::string hash_line(long frame) {
-    FILE *file = tmpfile();
-    EXPECT_TRUE(hash_line_write(file, frame));
-    std::string line;
-    rewind(file);
-    for (int ch; (ch = fgetc(file)) != EOF;) line += (char)ch;
-    fclose(file);
-    return line;
-}
-
-std::vector<std::string> run_frames(bool native, int frames) {
+void power_on_fake_chips(void) {
     fake_reset();
     fake_cartridge(PROGRAM, sizeof PROGRAM);
     EXPECT_TRUE(hw_set_region(0));
-    cyc_trace_enabled = 1;
     fake_power_on(0);
-    fake.frame_dots = 341 * 262;
-    run_set_native(native);
-    std::vector<std::string> lines;
-    for (int frame = 0; frame < frames; frame++) {
-        run_frame();
-        lines.push_back(hash_line(frame));
-    }
-    cyc_trace_enabled = 0;
-    run_set_native(true);
-    return lines;
 }
 
 TEST_F(NativeModule, NativeAndInterpretedRunsHashAlike) {
     ASSERT_EQ(load(MODULE_OK_PATH), "loaded");
     const uint64_t native_before = run_cycle_totals()->native;
-    const std::vector<std::string> native = run_frames(true, 4);
+    const std::vector<std::string> native = traced_run(power_on_fake_chips, true, 4);
     EXPECT_GT(run_cycle_totals()->native, native_before + 4 * 10000);
     const uint64_t native_after = run_cycle_totals()->native;
-    const std::vector<std::string> interpreted = run_frames(false, 4);
+    const std::vector<std::string> interpreted = traced_run(power_on_fake_chips, false, 4);
     EXPECT_EQ(run_cycle_totals()->native, native_after);
     EXPECT_EQ(native, interpreted);
     EXPECT_EQ(hw.ram[0x200], 0x05);
