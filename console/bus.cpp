@@ -1,7 +1,7 @@
 // The CPU bus: the read and write decoders with the open-bus state, the
 // 2A03's internal registers and the RAM write watch.
-#include "console/apu.h"
 #include "console/bus.h"
+#include "console/apu.h"
 #include "console/cart.h"
 #include "console/machine.h"
 #include "console/mapper.h"
@@ -114,19 +114,29 @@ extern "C" uint8_t hw_read_rom(uint16_t a, uint8_t byte) {
     return byte;
 }
 
-extern "C" void hw_write(uint16_t a, uint8_t value) { bus_write(a, value); }
+extern "C" void hw_write(uint16_t a, uint8_t value) {
+    bus_write(a, value);
+}
 
-void hw_bus_write_dma(uint16_t a, uint8_t value) { bus_write(a, value); }
+void hw_bus_write_dma(uint16_t a, uint8_t value) {
+    bus_write(a, value);
+}
 
-extern "C" bool hw_irq_line(void) { return hw.irq_line != 0; }
+extern "C" bool hw_irq_line(void) {
+    return hw.irq_line != 0;
+}
 
-extern "C" uint32_t hw_prg_bank4(uint16_t a) { return cart.prg_map[(a >> 12) & 7] >> 12; }
+extern "C" uint32_t hw_prg_bank4(uint16_t a) {
+    return cart.prg_map[(a >> 12) & 7] >> 12;
+}
 
 void hw_ram_watch_clear(void) {
     for (uint8_t &watched : ram_watch) watched = 0;
 }
 
-void hw_ram_watch_set(uint16_t offset, bool watched) { ram_watch[offset & 0x7FF] = watched ? 1 : 0; }
+void hw_ram_watch_set(uint16_t offset, bool watched) {
+    ram_watch[offset & 0x7FF] = watched ? 1 : 0;
+}
 
 void hw_ram_watch_callback(HwRamWatchCallback callback) {
     ram_watch_callback = callback ? callback : ram_watch_nothing;

@@ -15,25 +15,28 @@ constexpr uint32_t RING_CAPACITY = 1u << 20;
 constexpr uint64_t RING_MASK = RING_CAPACITY - 1;
 constexpr uint32_t FOLD_LIMIT = 0xFFFFFFFFu;
 
-CycEvent *ring;       // allocated zero-filled on the first push
-uint64_t ring_count;  // entries ever written
+CycEvent *ring;      // allocated zero-filled on the first push
+uint64_t ring_count; // entries ever written
 uint64_t totals[EV_KIND_COUNT];
 char dump_path[1024]; // VELMORANT_CYC_RING_DUMP, once registered
 
 const char *const kind_names[EV_KIND_COUNT] = {
-    "none",      "fds.read",     "fds.write",    "fds.irq",    "fds.ack",    "fds.byte",
-    "fds.motor", "fds.rewind",   "fds.ready",    "fds.end",    "fds.side",   "fds.crc",
-    "fds.wrun",  "fds.wblock",   "fds.save",     "fds.load",   "view.valid", "view.reject",
-    "view.invalid", "view.exit", "ram.interp",   "view.frame", "fds.env",    "fds.audio",
-    "fds.idreq", "fds.idbytes",  "fds.span",     "fds.hle",    "mod.hook",   "mod.call",
-    "mod.fail",  "state",        "video"};
+    "none",         "fds.read",    "fds.write",  "fds.irq",    "fds.ack",    "fds.byte",
+    "fds.motor",    "fds.rewind",  "fds.ready",  "fds.end",    "fds.side",   "fds.crc",
+    "fds.wrun",     "fds.wblock",  "fds.save",   "fds.load",   "view.valid", "view.reject",
+    "view.invalid", "view.exit",   "ram.interp", "view.frame", "fds.env",    "fds.audio",
+    "fds.idreq",    "fds.idbytes", "fds.span",   "fds.hle",    "mod.hook",   "mod.call",
+    "mod.fail",     "state",       "video"};
 
 // Only these kinds fold repeats, and each compares only what identifies a run.
-bool folds(uint16_t kind) { return kind == EV_FDS_READ || kind == EV_RAM_INTERP || kind == EV_FDS_ENV; }
+bool folds(uint16_t kind) {
+    return kind == EV_FDS_READ || kind == EV_RAM_INTERP || kind == EV_FDS_ENV;
+}
 
 // Kinds whose c holds a value, not a repeat count.
 bool keeps_value(uint16_t kind) {
-    return (kind >= EV_FDS_WRUN && kind <= EV_FDS_LOAD) || (kind >= EV_FDS_IDREQ && kind <= EV_VIDEO);
+    return (kind >= EV_FDS_WRUN && kind <= EV_FDS_LOAD) ||
+           (kind >= EV_FDS_IDREQ && kind <= EV_VIDEO);
 }
 
 // Records one event; returns the entry it wrote or folded into, or null when
@@ -92,8 +95,10 @@ void write_detail(FILE *out, const CycEvent &e) {
     case EV_FDS_READY: fprintf(out, "pos=%u", b); break;
     case EV_FDS_END: fprintf(out, "length=%u", b); break;
     case EV_FDS_SIDE:
-        if (b == 255) fputs("ejected", out);
-        else fprintf(out, "side %u inserted", b);
+        if (b == 255)
+            fputs("ejected", out);
+        else
+            fprintf(out, "side %u inserted", b);
         fputs(a == 1 ? " (power-on)" : a == 2 ? " (hle)" : "", out);
         break;
     case EV_FDS_CRC: fprintf(out, "%s acc=%04X", a ? "bad" : "good", b & 0xFFFF); break;
@@ -109,7 +114,9 @@ void write_detail(FILE *out, const CycEvent &e) {
                 a > 9 ? "?" : pick(a / 2, reasons, 5), b, c);
         break;
     }
-    case EV_FDS_LOAD: fprintf(out, "%s sides=%u bytes=%u", a ? "mesen-ips" : "save-file", b, c); break;
+    case EV_FDS_LOAD:
+        fprintf(out, "%s sides=%u bytes=%u", a ? "mesen-ips" : "save-file", b, c);
+        break;
     case EV_VIEW_VALID:
     case EV_VIEW_REJECT:
     case EV_VIEW_EXIT: fprintf(out, "pc=%04X view=%u", a, b); break;
@@ -120,14 +127,15 @@ void write_detail(FILE *out, const CycEvent &e) {
     case EV_FDS_AUDIO: fprintf(out, "wave_steps=%u mod_steps=%u", b, a); break;
     case EV_FDS_IDREQ:
         fprintf(out, "id@%04X matches=%X drive=", a, b);
-        if (c == 255) fputs("empty", out);
-        else fprintf(out, "%u", c);
+        if (c == 255)
+            fputs("empty", out);
+        else
+            fprintf(out, "%u", c);
         break;
     case EV_FDS_IDBYTES: {
-        const unsigned bytes[10] = {b & 0xFF,        (b >> 8) & 0xFF,  (b >> 16) & 0xFF,
-                                    (b >> 24) & 0xFF, c & 0xFF,        (c >> 8) & 0xFF,
-                                    (c >> 16) & 0xFF, (c >> 24) & 0xFF, a & 0xFF,
-                                    (a >> 8) & 0xFF};
+        const unsigned bytes[10] = {b & 0xFF, (b >> 8) & 0xFF, (b >> 16) & 0xFF, (b >> 24) & 0xFF,
+                                    c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, (c >> 24) & 0xFF,
+                                    a & 0xFF, (a >> 8) & 0xFF};
         fputs("id=", out);
         for (int i = 0; i < 10; i++) fprintf(out, i ? " %02X" : "%02X", bytes[i]);
         break;
@@ -171,11 +179,15 @@ void write_detail(FILE *out, const CycEvent &e) {
     }
 }
 
-void dump_at_exit_handler(void) { event_ring_dump_at_exit(); }
+void dump_at_exit_handler(void) {
+    event_ring_dump_at_exit();
+}
 
 } // namespace
 
-void event_ring_push(uint16_t kind, int16_t a, uint32_t b) { record(kind, a, b); }
+void event_ring_push(uint16_t kind, int16_t a, uint32_t b) {
+    record(kind, a, b);
+}
 
 // The value goes into the entry this push wrote (or folded into), and
 // nowhere else: an ignored push changes nothing.
@@ -190,17 +202,21 @@ void event_ring_reset(void) {
     event_ring_frame = 0;
 }
 
-uint64_t event_ring_recorded(void) { return ring_count; }
+uint64_t event_ring_recorded(void) {
+    return ring_count;
+}
 
 void event_ring_dump(FILE *out, uint32_t first_frame, uint32_t last_frame) {
     if (!out) return;
     const uint64_t oldest = ring_count > RING_CAPACITY ? ring_count - RING_CAPACITY : 0;
-    fprintf(out, "# cyc event ring: %llu events recorded, %llu held (oldest index %llu), capacity %u\n",
+    fprintf(out,
+            "# cyc event ring: %llu events recorded, %llu held (oldest index %llu), capacity %u\n",
             (unsigned long long)ring_count, (unsigned long long)(ring_count - oldest),
             (unsigned long long)oldest, RING_CAPACITY);
     fputs("# totals since power-on (repeats included):", out);
     for (int kind = 1; kind < EV_KIND_COUNT; kind++)
-        if (totals[kind]) fprintf(out, " %s=%llu", kind_names[kind], (unsigned long long)totals[kind]);
+        if (totals[kind])
+            fprintf(out, " %s=%llu", kind_names[kind], (unsigned long long)totals[kind]);
     fputs("\n# index frame cycle kind detail [xN folded repeats]\n", out);
     if (!ring) return;
     for (uint64_t index = oldest; index < ring_count; index++) {

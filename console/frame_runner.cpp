@@ -38,7 +38,9 @@ uint32_t *ram_code_counters;
 uint8_t *ram_code_opcodes;
 
 // RAM, or cartridge space that does not map PRG ROM: code there may change.
-bool is_ram_code(uint16_t pc, bool rom) { return pc < 0x2000 || (pc >= 0x6000 && !rom); }
+bool is_ram_code(uint16_t pc, bool rom) {
+    return pc < 0x2000 || (pc >= 0x6000 && !rom);
+}
 
 void note_interpreted_start(uint16_t pc) {
     const bool rom = hw_prg_is_rom(pc);
@@ -49,16 +51,21 @@ void note_interpreted_start(uint16_t pc) {
         if (ram_code_counters[pc] != 0xFFFFFFFFu) ram_code_counters[pc] += 1;
         uint8_t opcode;
         if (ram_code_opcodes && hw_peek(pc, &opcode))
-            ram_code_opcodes[(uint32_t)pc * OPCODE_MAP_ROW + (opcode >> 3)] |= (uint8_t)(1u << (opcode & 7));
+            ram_code_opcodes[(uint32_t)pc * OPCODE_MAP_ROW + (opcode >> 3)] |=
+                (uint8_t)(1u << (opcode & 7));
     }
     if (is_ram_code(pc, rom)) capture_instruction(pc);
 }
 
 void count_interpreted(uint16_t start, uint64_t spent) {
-    if (start < 0x2000) totals.interp_ram += spent;
-    else if (hw_prg_is_rom(start)) totals.interp_prg_rom += spent;
-    else if (start >= 0x6000) totals.interp_cart_space += spent;
-    else totals.interp_other += spent;
+    if (start < 0x2000)
+        totals.interp_ram += spent;
+    else if (hw_prg_is_rom(start))
+        totals.interp_prg_rom += spent;
+    else if (start >= 0x6000)
+        totals.interp_cart_space += spent;
+    else
+        totals.interp_other += spent;
 }
 
 // Compiled code first: the module's, else a valid RAM view. True when it ran
@@ -159,22 +166,34 @@ void cpu_snapshot(CpuSnapshot *out) {
     out->irq_pending = cpu.irq_pending;
 }
 
-void run_set_native(bool on) { native_on = on; }
+void run_set_native(bool on) {
+    native_on = on;
+}
 
-bool run_native_enabled(void) { return native_on; }
+bool run_native_enabled(void) {
+    return native_on;
+}
 
-void run_set_observer(void (*callback)(void)) { observer = callback; }
+void run_set_observer(void (*callback)(void)) {
+    observer = callback;
+}
 
-const RunCycleTotals *run_cycle_totals(void) { return &totals; }
+const RunCycleTotals *run_cycle_totals(void) {
+    return &totals;
+}
 
-void run_set_miss_log(uint32_t *slots) { miss_log = slots; }
+void run_set_miss_log(uint32_t *slots) {
+    miss_log = slots;
+}
 
 void run_set_ram_code_log(uint32_t *counters, uint8_t *opcode_map) {
     ram_code_counters = counters;
     ram_code_opcodes = opcode_map;
 }
 
-uint32_t miss_log_slot_count(void) { return cart.prg_pages * MISS_LOG_SLOTS_PER_BANK; }
+uint32_t miss_log_slot_count(void) {
+    return cart.prg_pages * MISS_LOG_SLOTS_PER_BANK;
+}
 
 void miss_log_slot_address(uint32_t slot, uint32_t *bank, uint16_t *address) {
     if (bank) *bank = slot >> 15;

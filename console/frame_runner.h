@@ -44,10 +44,10 @@ extern NativeEntrySlots run_native_slots;
 
 // The host's mod hook-site service; all null means no sites.
 struct HookSiteSlots {
-    bool (*armed)(uint16_t pc);   // a site is armed at pc (and pc is not cyc_hook_passed)
+    bool (*armed)(uint16_t pc);    // a site is armed at pc (and pc is not cyc_hook_passed)
     void (*dispatch)(uint16_t pc); // runs the site's plug-ins
-    void (*record_event)(void);   // end of frame: the sites' events of the frame
-    void (*events_flush)(void);   // end of frame: the queued mod-call events
+    void (*record_event)(void);    // end of frame: the sites' events of the frame
+    void (*events_flush)(void);    // end of frame: the queued mod-call events
 };
 extern HookSiteSlots run_hook_site_slots;
 

@@ -46,7 +46,9 @@ void fill_ram(void) {
     }
 }
 
-bool valid_save_region(int region_index) { return region_index == 0 || region_index == 1; }
+bool valid_save_region(int region_index) {
+    return region_index == 0 || region_index == 1;
+}
 
 } // namespace
 
@@ -97,7 +99,9 @@ uint8_t *hw_prg_ram(uint32_t *size) {
     return present ? cart.cart_ram : nullptr;
 }
 
-bool cart_header_pal(void) { return cart.header.nes2 && cart.header.timing == 1; }
+bool cart_header_pal(void) {
+    return cart.header.nes2 && cart.header.timing == 1;
+}
 
 uint8_t *hw_chr_ram(uint32_t *size) {
     const bool present = cart.chr && cart.chr_ram_size > 0;
@@ -105,17 +109,25 @@ uint8_t *hw_chr_ram(uint32_t *size) {
     return present ? cart.chr + cart.chr_ram_offset : nullptr;
 }
 
-int hw_audio_stage(void) { return apu_audio_stage(); }
+int hw_audio_stage(void) {
+    return apu_audio_stage();
+}
 
 const char *hw_audio_stage_name(int stage) {
     return stage == 1 ? "nes" : stage == 2 ? "famicom" : "default";
 }
 
-double hw_cpu_clock(void) { return region.pal ? PAL_CPU_CLOCK : NTSC_CPU_CLOCK; }
+double hw_cpu_clock(void) {
+    return region.pal ? PAL_CPU_CLOCK : NTSC_CPU_CLOCK;
+}
 
-uint8_t *hw_cpu_ram(void) { return hw.ram; }
+uint8_t *hw_cpu_ram(void) {
+    return hw.ram;
+}
 
-uint64_t hw_cycles(void) { return hw.cycles; }
+uint64_t hw_cycles(void) {
+    return hw.cycles;
+}
 
 bool hw_peek(uint16_t address, uint8_t *out) {
     uint8_t byte;
@@ -124,9 +136,12 @@ bool hw_peek(uint16_t address, uint8_t *out) {
     } else if (address >= 0x8000) {
         const uint32_t entry = cart.prg_map[(address >> 12) & 7] | (address & 0xFFFu);
         if (entry & PRG_MAP_UNMAPPED) return false;
-        if (entry & PRG_MAP_RAM) byte = cart.cart_ram[entry & 0x1FFFF];
-        else if (cart.prg) byte = cart.prg[entry];
-        else return false;
+        if (entry & PRG_MAP_RAM)
+            byte = cart.cart_ram[entry & 0x1FFFF];
+        else if (cart.prg)
+            byte = cart.prg[entry];
+        else
+            return false;
     } else if (address >= 0x6000) {
         if (cart.mapper == 20) {
             if (!disk_system_links.ram) return false;
@@ -142,7 +157,9 @@ bool hw_peek(uint16_t address, uint8_t *out) {
     return true;
 }
 
-bool hw_extra_scanlines_ok(void) { return cart.mapper == 1 || cart.mapper == 4; }
+bool hw_extra_scanlines_ok(void) {
+    return cart.mapper == 1 || cart.mapper == 4;
+}
 
 const uint32_t *hw_frame_rgb(void) {
     const uint16_t *frame = ppu_frame();
@@ -150,11 +167,17 @@ const uint32_t *hw_frame_rgb(void) {
     return frame_rgb;
 }
 
-const uint16_t *hw_ppu_frame(void) { return ppu_frame(); }
+const uint16_t *hw_ppu_frame(void) {
+    return ppu_frame();
+}
 
-double hw_frame_period(void) { return region.pal ? PAL_FRAME_PERIOD : NTSC_FRAME_PERIOD; }
+double hw_frame_period(void) {
+    return region.pal ? PAL_FRAME_PERIOD : NTSC_FRAME_PERIOD;
+}
 
-const char *hw_tool_name(void) { return "velmorant"; }
+const char *hw_tool_name(void) {
+    return "velmorant";
+}
 
 void hw_dump_state(FILE *out) {
     if (!out) return;
@@ -246,8 +269,10 @@ static bool save_region_copy(int region_index, uint8_t *buffer, uint32_t size, b
     uint32_t at = 0;
     for (int i = 0; i < 3; i++) {
         if (!layout.span[i] || layout.length[i] == 0) continue;
-        if (put) memcpy(layout.span[i], buffer + at, layout.length[i]);
-        else memcpy(buffer + at, layout.span[i], layout.length[i]);
+        if (put)
+            memcpy(layout.span[i], buffer + at, layout.length[i]);
+        else
+            memcpy(buffer + at, layout.span[i], layout.length[i]);
         at += layout.length[i];
     }
     return true;
@@ -266,9 +291,13 @@ uint8_t *hw_ciram(uint32_t *size) {
     return ppu_ciram();
 }
 
-uint8_t *hw_oam(void) { return ppu_oam(); }
+uint8_t *hw_oam(void) {
+    return ppu_oam();
+}
 
-uint8_t *hw_palette_ram(void) { return ppu_palette_ram(); }
+uint8_t *hw_palette_ram(void) {
+    return ppu_palette_ram();
+}
 
 // FNV-1a 32 over the PRG ROM: the cartridge identity that save states and
 // the game module's descriptor carry.
@@ -292,7 +321,9 @@ bool hw_set_audio_stage(int stage) {
     return true;
 }
 
-void hw_set_buttons(int port, uint8_t buttons) { apu_set_buttons(port & 1, buttons); }
+void hw_set_buttons(int port, uint8_t buttons) {
+    apu_set_buttons(port & 1, buttons);
+}
 
 bool hw_set_extra_scanlines(uint32_t count) {
     if (count > 262) return false;
@@ -308,6 +339,10 @@ bool hw_set_region(int pal) {
     return true;
 }
 
-int hw_selected_region(void) { return selected_region; }
+int hw_selected_region(void) {
+    return selected_region;
+}
 
-void hw_set_ram_init(RamInitMode mode) { ram_init_mode = mode; }
+void hw_set_ram_init(RamInitMode mode) {
+    ram_init_mode = mode;
+}

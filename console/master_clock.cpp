@@ -97,16 +97,19 @@ inline uint8_t tick_events(int t) {
 
 // The ticks after the first of one cycle, unrolled for one row of a table
 // (an NTSC alignment or a PAL phase).
-template <const uint8_t *ROW, int... T> inline void ticks_after_first(std::integer_sequence<int, T...>) {
+template <const uint8_t *ROW, int... T>
+inline void ticks_after_first(std::integer_sequence<int, T...>) {
     ((hw.tick = (uint8_t)(T + 1), clock_tick(ROW[T + 1])), ...);
 }
 
-template <int A> void ntsc_rest_of_cycle() {
+template <int A>
+void ntsc_rest_of_cycle() {
     ticks_after_first<tick_tables.ntsc[A]>(std::make_integer_sequence<int, NTSC_TICKS - 1>{});
     hw.tick = NTSC_TICKS;
 }
 
-template <int P> void pal_rest_of_cycle() {
+template <int P>
+void pal_rest_of_cycle() {
     ticks_after_first<tick_tables.pal[P]>(std::make_integer_sequence<int, PAL_TICKS - 1>{});
     hw.tick = PAL_TICKS;
 }
@@ -166,7 +169,9 @@ inline void end_cycle(uint8_t last) {
 
 } // namespace
 
-int hw_ticks_per_cycle(void) { return region.pal ? PAL_TICKS : NTSC_TICKS; }
+int hw_ticks_per_cycle(void) {
+    return region.pal ? PAL_TICKS : NTSC_TICKS;
+}
 
 extern "C" void hw_cycle_start(uint16_t address, HwCycleKind kind) {
     hw.cpu_addr = address;
@@ -185,7 +190,9 @@ extern "C" void hw_cycle_start(uint16_t address, HwCycleKind kind) {
     }
 }
 
-extern "C" void hw_cycle_finish(uint8_t last) { end_cycle(last); }
+extern "C" void hw_cycle_finish(uint8_t last) {
+    end_cycle(last);
+}
 
 void hw_advance_ticks(int n) {
     if (region.pal && n == 7) n = 9;

@@ -32,7 +32,8 @@ void memory_regions(MemoryRegion regions[4]) {
 void dump_rows(FILE *out, const char *name, const uint8_t *bytes, uint32_t size, uint8_t mask) {
     for (uint32_t row = 0; row < size; row += 32) {
         fprintf(out, "%s %04X:", name, row);
-        for (uint32_t i = row; i < row + 32 && i < size; i++) fprintf(out, " %02X", bytes[i] & mask);
+        for (uint32_t i = row; i < row + 32 && i < size; i++)
+            fprintf(out, " %02X", bytes[i] & mask);
         fputc('\n', out);
     }
 }
@@ -72,11 +73,13 @@ void memory_dump_write(FILE *out) {
     dump_rows(out, "oam", ppu_oam(), OAM_BYTES, 0xFF);
     dump_rows(out, "palette", ppu_palette_ram(), PALETTE_BYTES, 0x3F);
     for (int r = 2; r < 4; r++)
-        if (regions[r].size) dump_rows(out, regions[r].name, regions[r].bytes, regions[r].size, 0xFF);
+        if (regions[r].size)
+            dump_rows(out, regions[r].name, regions[r].bytes, regions[r].size, 0xFF);
     const uint16_t *frame = ppu_frame();
     for (uint32_t line = 0; line < FRAME_LINES; line++) {
         fprintf(out, "frame %3d:", (int)line);
-        for (uint32_t x = 0; x < FRAME_WIDTH; x++) fprintf(out, " %03X", frame[line * FRAME_WIDTH + x]);
+        for (uint32_t x = 0; x < FRAME_WIDTH; x++)
+            fprintf(out, " %03X", frame[line * FRAME_WIDTH + x]);
         fputc('\n', out);
     }
 }

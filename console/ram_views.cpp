@@ -13,7 +13,7 @@ uint8_t cyc_ram_code_dirty;
 
 namespace {
 
-int view_count;          // usable views: 0 in this program
+int view_count;           // usable views: 0 in this program
 uint32_t views_validated; // since the last end-of-frame step
 uint32_t view_runs;
 bool capture_on;
@@ -44,9 +44,13 @@ void ram_view_store_watch(uint16_t row, uint8_t value) {
     (void)value;
 }
 
-void ram_views_invalidate_all(void) { cyc_ram_code_dirty = 0; }
+void ram_views_invalidate_all(void) {
+    cyc_ram_code_dirty = 0;
+}
 
-int ram_views_count(void) { return view_count; }
+int ram_views_count(void) {
+    return view_count;
+}
 
 void ram_views_frame_end(void) {
     if (views_validated == 0 && view_runs == 0) return;

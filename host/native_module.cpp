@@ -49,8 +49,8 @@ void restore_hooks(const ModuleHooks &hooks) {
 // Every refusal after the module was opened frees it again, and takes back
 // any hook it installed meanwhile, so that nothing calls into freed code.
 [[gnu::format(printf, 5, 6)]] bool refuse_loaded(DynamicLibrary library, const ModuleHooks &before,
-                                                  char *message, size_t capacity,
-                                                  const char *format, ...) {
+                                                 char *message, size_t capacity, const char *format,
+                                                 ...) {
     restore_hooks(before);
     dynamic_library_close(library);
     va_list args;
@@ -148,7 +148,9 @@ void native_module_unload(void) {
     dynamic_library_close(library);
 }
 
-bool native_module_loaded(void) { return module_handle != nullptr; }
+bool native_module_loaded(void) {
+    return module_handle != nullptr;
+}
 
 bool native_has_code(uint16_t pc) {
     if (!module_handle) no_module();

@@ -26,27 +26,35 @@ struct ReadCase {
     uint8_t bus_before;
     uint8_t zapper_port, trigger, light, conflict;
     uint8_t value, bus_after, driven;
-    int port_reads; // of the port at $4016 + (address & 1)
+    int port_reads;                  // of the port at $4016 + (address & 1)
     bool keeps_internal_bus = false; // the CPU's internal bus did not take the byte
 };
 
 const ReadCase READ_CASES[] = {
-    {"$4015 gives the status, the bus keeps its byte", 0x4015, 0x4015, 0x41, 0, 0, 0, 0, 0x5A, 0x41, 0, 0, true},
+    {"$4015 gives the status, the bus keeps its byte", 0x4015, 0x4015, 0x41, 0, 0, 0, 0, 0x5A, 0x41,
+     0, 0, true},
     {"$4016 pad bit under open bus", 0x4016, 0x4016, 0xFF, 0, 0, 0, 0, 0xE1, 0xE1, 0, 1},
     {"$4017 pad bit under open bus", 0x4017, 0x4017, 0xA5, 0, 0, 0, 0, 0xA0, 0xA0, 0, 1},
     {"$4016 Zapper: trigger held, light seen", 0x4016, 0x4016, 0xFF, 1, 1, 1, 0, 0xF0, 0xF0, 0, 1},
     {"$4016 Zapper: no trigger, no light", 0x4016, 0x4016, 0x00, 1, 0, 0, 0, 0x08, 0x08, 0, 1},
     {"$4017 Zapper on the second port", 0x4017, 0x4017, 0x20, 2, 1, 0, 0, 0x38, 0x38, 0, 1},
     {"$4016 while the Zapper sits on $4017", 0x4016, 0x4016, 0x20, 2, 1, 1, 0, 0x21, 0x21, 0, 1},
-    {"a port read that drove nothing keeps its bits despite DMA", 0x4016, 0x4016, 0xFF, 0, 0, 0, 1, 0xE1, 0xE1, 0, 1},
-    {"DMA read of $C016 during a $4016 cycle reaches the port", 0x4016, 0xC016, 0x00, 0, 0, 0, 0, 0xE1, 0xE1, 1, 1},
-    {"... and loses the port's bits when DMA conflicts", 0x4016, 0xC016, 0x00, 0, 0, 0, 1, 0xEA, 0xEA, 1, 1},
-    {"DMA read of $C016 during a ROM cycle is a ROM read", 0x8000, 0xC016, 0x00, 0, 0, 0, 0, 0xEA, 0xEA, 1, 0},
-    {"DMA read of $0015 during a $4015 cycle gives the status", 0x4015, 0x0015, 0x00, 0, 0, 0, 0, 0x5A, 0x33, 1, 0, true},
-    {"the picture processor's range never reaches the 2A03", 0x4016, 0x2002, 0x00, 0, 0, 0, 0, 0x90, 0x90, 1, 0},
+    {"a port read that drove nothing keeps its bits despite DMA", 0x4016, 0x4016, 0xFF, 0, 0, 0, 1,
+     0xE1, 0xE1, 0, 1},
+    {"DMA read of $C016 during a $4016 cycle reaches the port", 0x4016, 0xC016, 0x00, 0, 0, 0, 0,
+     0xE1, 0xE1, 1, 1},
+    {"... and loses the port's bits when DMA conflicts", 0x4016, 0xC016, 0x00, 0, 0, 0, 1, 0xEA,
+     0xEA, 1, 1},
+    {"DMA read of $C016 during a ROM cycle is a ROM read", 0x8000, 0xC016, 0x00, 0, 0, 0, 0, 0xEA,
+     0xEA, 1, 0},
+    {"DMA read of $0015 during a $4015 cycle gives the status", 0x4015, 0x0015, 0x00, 0, 0, 0, 0,
+     0x5A, 0x33, 1, 0, true},
+    {"the picture processor's range never reaches the 2A03", 0x4016, 0x2002, 0x00, 0, 0, 0, 0, 0x90,
+     0x90, 1, 0},
     {"$4000 is open bus", 0x4000, 0x4000, 0x5C, 0, 0, 0, 0, 0x5C, 0x5C, 0, 0},
     {"$4018 is open bus", 0x4018, 0x4018, 0x5C, 0, 0, 0, 0, 0x5C, 0x5C, 0, 0},
-    {"$4015 seen from outside $40xx is open bus", 0x8000, 0x4015, 0x5C, 0, 0, 0, 0, 0x5C, 0x5C, 0, 0},
+    {"$4015 seen from outside $40xx is open bus", 0x8000, 0x4015, 0x5C, 0, 0, 0, 0, 0x5C, 0x5C, 0,
+     0},
     {"RAM mirror", 0x0815, 0x0815, 0x00, 0, 0, 0, 0, 0x33, 0x33, 1, 0},
     {"board that drives nothing: open bus", 0x5000, 0x5000, 0x77, 0, 0, 0, 0, 0x77, 0x77, 0, 0},
 };

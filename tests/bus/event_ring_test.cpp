@@ -59,9 +59,10 @@ TEST_F(EventRing, FoldsRepeatsWithinAFrame) {
                          "4 1 200 fds.write 4024 01\n"
                          "5 1 200 fds.write 4024 01\n");
     const std::string text = dump();
-    EXPECT_NE(text.find("# totals since power-on (repeats included): fds.read=3 fds.write=2 "
-                        "ram.interp=2 fds.env=2\n# index frame cycle kind detail [xN folded repeats]\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("# totals since power-on (repeats included): fds.read=3 fds.write=2 "
+                  "ram.interp=2 fds.env=2\n# index frame cycle kind detail [xN folded repeats]\n"),
+        std::string::npos);
 }
 
 TEST_F(EventRing, ValueKindsKeepTheirValue) {
@@ -99,7 +100,8 @@ TEST_F(EventRing, DetailTexts) {
         {EV_NONE, 0x12, 0xABCD, 0, "none addr=0012 value=0000ABCD"},
         {EV_FDS_IRQ, 0, 3, 0, "fds.irq timerdisk"},
         {EV_FDS_ACK, 0x4030, 3, 0, "fds.ack 4030 cleared=timer disk"},
-        {EV_FDS_BYTE, 0x3F, 0xA5000010, 0, "fds.byte pos=16 wrote=A5 gap-end transfer irq crc stored"},
+        {EV_FDS_BYTE, 0x3F, 0xA5000010, 0,
+         "fds.byte pos=16 wrote=A5 gap-end transfer irq crc stored"},
         {EV_FDS_BYTE, 0, 0x01000002, 0, "fds.byte pos=2 read=01"},
         {EV_FDS_MOTOR, 1, 0, 0, "fds.motor off (end of side)"},
         {EV_FDS_SIDE, 1, 0, 0, "fds.side side 0 inserted (power-on)"},
@@ -114,7 +116,8 @@ TEST_F(EventRing, DetailTexts) {
         {EV_VIEW_FRAME, 2, 9, 0, "view.frame entries=9 validated=2"},
         {EV_FDS_AUDIO, 4, 5, 0, "fds.audio wave_steps=5 mod_steps=4"},
         {EV_FDS_IDREQ, 0x0E00, 0xF, 255, "fds.idreq id@0E00 matches=F drive=empty"},
-        {EV_FDS_IDBYTES, 0x0A09, 0x04030201, 0x08070605, "fds.idbytes id=01 02 03 04 05 06 07 08 09 0A"},
+        {EV_FDS_IDBYTES, 0x0A09, 0x04030201, 0x08070605,
+         "fds.idbytes id=01 02 03 04 05 06 07 08 09 0A"},
         {EV_FDS_SPAN, (int16_t)0x8003, 1, 2, "fds.span first=1 frames=2 load_frames=3 fast"},
         {EV_FDS_HLE, 1, 3, 0x1234, "fds.hle config auto_swap=1 fast_load=1 id_check=1234"},
         {EV_FDS_HLE, 5, 1, 2, "fds.hle nomatch drive=2"},
@@ -133,10 +136,12 @@ TEST_F(EventRing, DetailTexts) {
 TEST_F(EventRing, WrapsAfterCapacity) {
     for (uint32_t i = 0; i < 1048577u; i++) event_ring_push(EV_FDS_READY, 0, i);
     const std::string text = dump();
-    EXPECT_EQ(text.rfind("# cyc event ring: 1048577 events recorded, 1048576 held (oldest index 1), "
-                         "capacity 1048576\n# totals since power-on (repeats included): fds.ready=1048577\n",
-                         0),
-              0u);
+    EXPECT_EQ(
+        text.rfind(
+            "# cyc event ring: 1048577 events recorded, 1048576 held (oldest index 1), "
+            "capacity 1048576\n# totals since power-on (repeats included): fds.ready=1048577\n",
+            0),
+        0u);
     EXPECT_NE(text.find("[xN folded repeats]\n1 0 0 fds.ready pos=1\n2 0 0"), std::string::npos);
     EXPECT_NE(text.find("\n1048576 0 0 fds.ready pos=1048576\n"), std::string::npos);
 }
@@ -155,9 +160,10 @@ TEST_F(EventRing, FrameWindowAndReset) {
     // Power-on empties the ring logically and restarts the frames.
     event_ring_reset();
     EXPECT_EQ(event_ring_frame, 0u);
-    EXPECT_EQ(dump(), "# cyc event ring: 0 events recorded, 0 held (oldest index 0), capacity 1048576\n"
-                      "# totals since power-on (repeats included):\n"
-                      "# index frame cycle kind detail [xN folded repeats]\n");
+    EXPECT_EQ(dump(),
+              "# cyc event ring: 0 events recorded, 0 held (oldest index 0), capacity 1048576\n"
+              "# totals since power-on (repeats included):\n"
+              "# index frame cycle kind detail [xN folded repeats]\n");
 }
 
 // The dump named by VELMORANT_CYC_RING_DUMP is written when the process
@@ -183,10 +189,11 @@ TEST(EventRingAtExit, DumpsWhenTheProcessEnds) {
     for (int ch; (ch = fgetc(file)) != EOF;) text += (char)ch;
     fclose(file);
     unlink(path);
-    EXPECT_EQ(text, "# cyc event ring: 1 events recorded, 1 held (oldest index 0), capacity 1048576\n"
-                    "# totals since power-on (repeats included): state=1\n"
-                    "# index frame cycle kind detail [xN folded repeats]\n"
-                    "0 0 0 state save frame=3 bytes=100\n");
+    EXPECT_EQ(text,
+              "# cyc event ring: 1 events recorded, 1 held (oldest index 0), capacity 1048576\n"
+              "# totals since power-on (repeats included): state=1\n"
+              "# index frame cycle kind detail [xN folded repeats]\n"
+              "0 0 0 state save frame=3 bytes=100\n");
 }
 
 } // namespace

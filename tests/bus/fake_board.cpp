@@ -9,7 +9,6 @@
 #include "console/trace.h"
 #include "tests/bus/fakes.h"
 
-
 CartState cart;
 static uint8_t prg_rom[32768];
 static uint8_t chr_ram[8192];
@@ -39,15 +38,33 @@ bool mapper_cpu_read(uint16_t, uint8_t *byte) {
     *byte = fake.board_value;
     return true;
 }
-void mapper_cpu_write(uint16_t, uint8_t) { fake.board_writes++; }
-void mapper_prg_read_observe(uint16_t, uint8_t) { fake.rom_observes++; }
-void mapper_cpu_clock(void) { fake_note('B'); }
-void mapper_end_of_cycle(void) { fake_note('D'); }
-bool mapper_irq_line(void) { return false; }
-double mapper_audio_sample(void) { return 0.0; }
-bool board_has_expansion_audio(void) { return false; }
-void cart_dump(FILE *out) { fprintf(out, "cart.mapper %u\n", cart.mapper); }
-uint64_t cart_hash(uint64_t seed) { return hash_combine(seed, cart.mapper); }
+void mapper_cpu_write(uint16_t, uint8_t) {
+    fake.board_writes++;
+}
+void mapper_prg_read_observe(uint16_t, uint8_t) {
+    fake.rom_observes++;
+}
+void mapper_cpu_clock(void) {
+    fake_note('B');
+}
+void mapper_end_of_cycle(void) {
+    fake_note('D');
+}
+bool mapper_irq_line(void) {
+    return false;
+}
+double mapper_audio_sample(void) {
+    return 0.0;
+}
+bool board_has_expansion_audio(void) {
+    return false;
+}
+void cart_dump(FILE *out) {
+    fprintf(out, "cart.mapper %u\n", cart.mapper);
+}
+uint64_t cart_hash(uint64_t seed) {
+    return hash_combine(seed, cart.mapper);
+}
 
 static uint8_t save_span[16];
 SaveRegionLayout cart_save_layout(int region_index) {
@@ -63,6 +80,9 @@ SaveRegionLayout cart_save_layout(int region_index) {
 }
 
 extern "C" bool hw_prg_is_rom(uint16_t address) {
-    return address >= 0x8000 && !(cart.prg_map[(address >> 12) & 7] & (PRG_MAP_RAM | PRG_MAP_UNMAPPED));
+    return address >= 0x8000 &&
+           !(cart.prg_map[(address >> 12) & 7] & (PRG_MAP_RAM | PRG_MAP_UNMAPPED));
 }
-extern "C" bool hw_prg_is_stable(uint16_t) { return true; }
+extern "C" bool hw_prg_is_stable(uint16_t) {
+    return true;
+}

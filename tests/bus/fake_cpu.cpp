@@ -71,7 +71,11 @@ void cpu_step(void) {
     const uint8_t opcode = hw_read(pc);
     hw_cycle_finish(0);
     switch (opcode) {
-    case 0xA9: cpu.a = bus_read_cycle((uint16_t)(pc + 1), 1); set_nz(cpu.a); cpu.pc = (uint16_t)(pc + 2); break;
+    case 0xA9:
+        cpu.a = bus_read_cycle((uint16_t)(pc + 1), 1);
+        set_nz(cpu.a);
+        cpu.pc = (uint16_t)(pc + 2);
+        break;
     case 0xAD:
     case 0x8D:
     case 0xEE:
@@ -97,6 +101,9 @@ void cpu_step(void) {
         break;
     }
     case 0x02: cpu_jam(); break;
-    default: bus_read_cycle((uint16_t)(pc + 1), 1); cpu.pc = (uint16_t)(pc + 1); break;
+    default:
+        bus_read_cycle((uint16_t)(pc + 1), 1);
+        cpu.pc = (uint16_t)(pc + 1);
+        break;
     }
 }

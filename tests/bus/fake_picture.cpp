@@ -10,7 +10,6 @@
 #include "console/trace.h"
 #include "tests/bus/fakes.h"
 
-
 static uint16_t frame[256 * 240];
 static uint8_t oam[256], palette_ram[32], ciram[4096];
 
@@ -34,7 +33,9 @@ void ppu_dot_first_half(void) {
         hw_frame_done = 1;
     }
 }
-void ppu_dot_second_half(void) { fake_note('2'); }
+void ppu_dot_second_half(void) {
+    fake_note('2');
+}
 uint8_t ppu_register_read(uint16_t) {
     fake.ppu_reads++;
     return fake.ppu_read_value;
@@ -46,15 +47,33 @@ void ppu_register_write(uint16_t address, uint8_t value) {
     fake.bus_at_ppu_write = hw.data_bus;
     if (address == 0x2004 && fake.oam_writes < 256) fake.oam_bytes[fake.oam_writes++] = value;
 }
-void ppu_dump_state(FILE *out) { fprintf(out, "ppu.dots %llu\n", (unsigned long long)fake.dots); }
-uint64_t ppu_state_hash(uint64_t seed) { return hash_combine(seed, fake.dots); }
-bool ppu_nmi_output(void) { return fake.nmi_output; }
-uint16_t ppu_dot(void) { return (uint16_t)(fake.dot_in_frame % 341); }
-uint16_t ppu_scanline(void) { return (uint16_t)(fake.dot_in_frame / 341); }
-uint16_t *ppu_frame(void) { return frame; }
-uint8_t *ppu_oam(void) { return oam; }
-uint8_t *ppu_palette_ram(void) { return palette_ram; }
-uint8_t *ppu_ciram(void) { return ciram; }
+void ppu_dump_state(FILE *out) {
+    fprintf(out, "ppu.dots %llu\n", (unsigned long long)fake.dots);
+}
+uint64_t ppu_state_hash(uint64_t seed) {
+    return hash_combine(seed, fake.dots);
+}
+bool ppu_nmi_output(void) {
+    return fake.nmi_output;
+}
+uint16_t ppu_dot(void) {
+    return (uint16_t)(fake.dot_in_frame % 341);
+}
+uint16_t ppu_scanline(void) {
+    return (uint16_t)(fake.dot_in_frame / 341);
+}
+uint16_t *ppu_frame(void) {
+    return frame;
+}
+uint8_t *ppu_oam(void) {
+    return oam;
+}
+uint8_t *ppu_palette_ram(void) {
+    return palette_ram;
+}
+uint8_t *ppu_ciram(void) {
+    return ciram;
+}
 
 uint32_t nes_palette[512];
 // Colour n is grey level n * 4 (so colours 0x40 and up are bright enough

@@ -17,8 +17,8 @@ extern bool fake_logging;
 
 struct FakeMachine {
     // picture processor
-    uint32_t frame_dots;   // first halves per frame (0: frames never end)
-    uint64_t dots;         // first halves since power-on
+    uint32_t frame_dots; // first halves per frame (0: frames never end)
+    uint64_t dots;       // first halves since power-on
     uint32_t dot_in_frame;
     bool nmi_output;
     uint8_t ppu_read_value;
@@ -33,11 +33,11 @@ struct FakeMachine {
     uint8_t port_bit[2];
     int port_reads[2];
     int apu_writes;
-    int dma_pending;       // stolen cycles still wanted
-    uint16_t dma_address;  // what each stolen cycle reads (0: the CPU's address)
+    int dma_pending;      // stolen cycles still wanted
+    uint16_t dma_address; // what each stolen cycle reads (0: the CPU's address)
     bool port_conflict;
     int settles;
-    uint8_t irq_out;       // what the IRQ sample puts on the line
+    uint8_t irq_out; // what the IRQ sample puts on the line
     // board
     bool board_drives;
     uint8_t board_value;

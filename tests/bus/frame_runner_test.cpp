@@ -15,7 +15,9 @@ namespace {
 const uint8_t PROGRAM[] = {0xA9, 0x05, 0x8D, 0x00, 0x02, 0xEE, 0x01, 0x02, 0x4C, 0x05, 0x80};
 
 int native_calls, native_spend;
-bool native_claims(uint16_t pc) { return pc == 0x8005; }
+bool native_claims(uint16_t pc) {
+    return pc == 0x8005;
+}
 void native_run_spending(void) {
     native_calls++;
     for (int i = 0; i < native_spend; i++) {
@@ -109,7 +111,9 @@ TEST_F(FrameRunner, NativeCallWithoutProgressFallsBackToTheInterpreter) {
 }
 
 int observed;
-void count_observation(void) { observed++; }
+void count_observation(void) {
+    observed++;
+}
 
 TEST_F(FrameRunner, ObserveLineCallsTheObserverOnceAndTheFrameStillEnds) {
     observed = 0;
@@ -126,15 +130,21 @@ TEST_F(FrameRunner, ObserveLineCallsTheObserverOnceAndTheFrameStillEnds) {
 
 // The host's hook sites: one armed at $8005 whose plug-in handles nothing.
 int dispatches, steps_at_dispatch;
-bool site_armed(uint16_t pc) { return pc == 0x8005 && (int32_t)pc != cyc_hook_passed; }
+bool site_armed(uint16_t pc) {
+    return pc == 0x8005 && (int32_t)pc != cyc_hook_passed;
+}
 void site_dispatch(uint16_t) {
     dispatches++;
     EXPECT_GT(fake.steps, steps_at_dispatch); // a step ran since the last dispatch
     steps_at_dispatch = fake.steps;
 }
 int site_events, call_events;
-void record_site_events(void) { site_events++; }
-void flush_call_events(void) { call_events++; }
+void record_site_events(void) {
+    site_events++;
+}
+void flush_call_events(void) {
+    call_events++;
+}
 
 TEST_F(FrameRunner, HookSiteIsNotDispatchedAgainAtOnce) {
     dispatches = 0;

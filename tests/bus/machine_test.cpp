@@ -146,7 +146,8 @@ TEST(StateDump, LinesInOrder) {
               "apu.fake 1\n");
     power_on(1, 3);
     const std::string pal = capture(hw_dump_state);
-    EXPECT_NE(pal.find("hw.irq_line 00\nregion.pal 1\nregion.phase 3\ncart.mapper"), std::string::npos);
+    EXPECT_NE(pal.find("hw.irq_line 00\nregion.pal 1\nregion.phase 3\ncart.mapper"),
+              std::string::npos);
 }
 
 TEST(StateHash, FoldsTheSelectedParts) {
@@ -155,9 +156,9 @@ TEST(StateHash, FoldsTheSelectedParts) {
     const uint64_t v = ((((0ull * 131 + 0) * 131 + 0) * 131 + 0) * 131 + 0) * 131 + 0;
     const uint64_t seed = (uint64_t)(0 << 8 | 1) << 32; // align 0, tick 1, dot 0, line 0
     uint64_t expected = hash_combine(seed, v);
-    expected = hash_combine(expected, 0);                     // the fake board's hash
-    expected = hash_combine(expected, 0);                     // the fake picture processor's
-    expected = hash_combine(expected, 0xA9);                  // the fake sound processor's
+    expected = hash_combine(expected, 0);    // the fake board's hash
+    expected = hash_combine(expected, 0);    // the fake picture processor's
+    expected = hash_combine(expected, 0xA9); // the fake sound processor's
     EXPECT_EQ(plain, expected);
 
     hw_zapper_port(2);
@@ -242,7 +243,8 @@ TEST(MemoryDump, TextForm) {
     EXPECT_NE(text.find("\nframe 239:"), std::string::npos);
     EXPECT_NE(text.find("\nexram 00 CD 00"), std::string::npos);
     size_t exram_lines = 0;
-    for (size_t at = text.find("\nexram"); at != std::string::npos; at = text.find("\nexram", at + 1))
+    for (size_t at = text.find("\nexram"); at != std::string::npos;
+         at = text.find("\nexram", at + 1))
         exram_lines++;
     EXPECT_EQ(exram_lines, 32u);
     EXPECT_EQ(text.back(), '\n');

@@ -39,8 +39,8 @@ TEST(NestestOnTheBus, MatchesEveryLineOfTheReferenceLog) {
         const std::string expected = nestest_log_columns(lines[n]);
         ASSERT_FALSE(expected.empty()) << NESTEST_LOG << ":" << n + 1 << ": malformed line";
         // The log shows bit 5 of P set; the snapshot has NV00DIZC.
-        const std::string got = nestest_columns(cpu.pc, cpu.a, cpu.x, cpu.y, cpu_p_traced() | 0x20, cpu.s,
-                                        (unsigned long long)hw.cycles);
+        const std::string got = nestest_columns(cpu.pc, cpu.a, cpu.x, cpu.y, cpu_p_traced() | 0x20,
+                                                cpu.s, (unsigned long long)hw.cycles);
         ASSERT_EQ(got, expected) << "first difference at nestest.log line " << n + 1;
         run_step();
     }

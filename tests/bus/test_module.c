@@ -19,7 +19,9 @@
 #if defined(MODULE_UNRESOLVED)
 /* Not exported by any host: loading must fail when symbols bind at once. */
 extern int quarle_symbol_no_host_exports;
-EXPORT int quarle_module_unresolved(void) { return quarle_symbol_no_host_exports; }
+EXPORT int quarle_module_unresolved(void) {
+    return quarle_symbol_no_host_exports;
+}
 #endif
 
 static uint8_t rom_cycle(uint16_t address, uint8_t byte, uint8_t last) {
@@ -32,7 +34,8 @@ static uint8_t rom_cycle(uint16_t address, uint8_t byte, uint8_t last) {
 static void fetch(uint16_t pc, uint8_t opcode) {
     hw_cycle_start(pc, HW_CYCLE_OPCODE);
     if (cyc_trace_enabled) {
-        const uint8_t p = (uint8_t)(cpu.n << 7 | cpu.v << 6 | cpu.d << 3 | cpu.i << 2 | cpu.z << 1 | cpu.c);
+        const uint8_t p =
+            (uint8_t)(cpu.n << 7 | cpu.v << 6 | cpu.d << 3 | cpu.i << 2 | cpu.z << 1 | cpu.c);
         cyc_trace_instruction(pc, cpu.a, cpu.x, cpu.y, cpu.s, p);
     }
     hw_read_rom(pc, opcode);
@@ -44,7 +47,9 @@ static void set_nz(uint8_t value) {
     cpu.n = value >> 7;
 }
 
-MAYBE_UNUSED static bool has_native(uint16_t pc) { return pc == 0x8000 || pc == 0x8005; }
+MAYBE_UNUSED static bool has_native(uint16_t pc) {
+    return pc == 0x8000 || pc == 0x8005;
+}
 
 MAYBE_UNUSED static void run_native(void) {
     if (cpu.pc == 0x8000) {
@@ -76,7 +81,9 @@ MAYBE_UNUSED static uint8_t ram_policy(uint16_t opcode_address, uint16_t offset,
     return value;
 }
 MAYBE_UNUSED static void rts_observer(void) {}
-MAYBE_UNUSED static void cycle_hook(const CycTraceCycle *cycle) { (void)cycle; }
+MAYBE_UNUSED static void cycle_hook(const CycTraceCycle *cycle) {
+    (void)cycle;
+}
 
 MAYBE_UNUSED static const NativeModuleAbiV1 descriptor = {
 #if defined(MODULE_BAD_VERSION)
@@ -96,8 +103,7 @@ MAYBE_UNUSED static const NativeModuleAbiV1 descriptor = {
     0x9ABCDEF0u,
 #endif
 #if defined(MODULE_NULL_CALLBACKS)
-    has_native,
-    0,
+    has_native,  0,
 #else
     has_native,
     run_native,

@@ -77,7 +77,8 @@ TEST(TickTable, GeneralLoopMatchesUnrolledPath) {
             for (int cycle = 0; cycle < 5; cycle++) unrolled += one_cycle();
             start_clock(pal, (uint32_t)seed);
             for (int advance : {1, 2, 7, 11}) {
-                SCOPED_TRACE(testing::Message() << "pal " << pal << " seed " << seed << " advance " << advance);
+                SCOPED_TRACE(testing::Message()
+                             << "pal " << pal << " seed " << seed << " advance " << advance);
                 std::string general;
                 start_clock(pal, (uint32_t)seed);
                 for (int cycle = 0; cycle < 5; cycle++) general += one_cycle(advance);

@@ -42,8 +42,8 @@ TEST(Nestest, MatchesReferenceLog) {
         const std::string expected = nestest_log_columns(lines[n]);
         ASSERT_FALSE(expected.empty()) << kLog << ":" << n + 1 << ": malformed line";
         // The log shows bit 5 of P as set; the CPU reports NV00DIZC.
-        const std::string got = nestest_columns(cpu.pc, cpu.a, cpu.x, cpu.y, cpu_p_traced() | 0x20, cpu.s,
-                                        (unsigned long)test_bus.cycle);
+        const std::string got = nestest_columns(cpu.pc, cpu.a, cpu.x, cpu.y, cpu_p_traced() | 0x20,
+                                                cpu.s, (unsigned long)test_bus.cycle);
         ASSERT_EQ(got, expected) << "first difference at nestest.log line " << n + 1 << ": "
                                  << lines[n];
         cpu_step();
