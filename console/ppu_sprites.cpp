@@ -115,7 +115,7 @@ void ppu_sprite_eval_step(bool pre) {
     } else {
         const uint8_t a = ppu.oam_addr;
         const uint8_t n = (uint8_t)(a + 1);
-        const uint8_t oam2_before = ppu.oam2[ppu.oam2_addr];
+        const uint8_t oam2_at = ppu.oam2_addr;
         if (!ppu.oam2_full && !pre) {
             ppu.oam2[ppu.oam2_addr] = ppu.oam_buffer;
             if (PpuSpriteClasses *classes = ppu_present.classes) {
@@ -162,7 +162,9 @@ void ppu_sprite_eval_step(bool pre) {
         }
         ppu.eval_odd_corrupt = 0;
         if (ppu.oam_addr < a && ppu.oam_addr < 4) ppu.eval_wrapped = 1;
-        ppu.oam_buffer_in = oam2_before;
+        // The OAM bus carries what secondary OAM took (or, when full, held) at
+        // the address before the step.
+        ppu.oam_buffer_in = ppu.oam2[oam2_at];
         corrupt = 0;
     }
 
