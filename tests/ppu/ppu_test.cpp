@@ -419,9 +419,23 @@ struct Lcg {
 struct PathRun {
     std::vector<uint64_t> hashes; // one per register access and per frame
     uint64_t quiet = 0, steady = 0;
-    std::vector<uint8_t> record, frame;
+    std::vector<uint8_t> record, frame, layers;
     FakeBoardCounts counts;
 };
+
+// The presentation layers, filled on odd seeds so both paths also carry them.
+struct PathLayers {
+    uint8_t bg_pipe[4];
+    uint16_t layer[PPU_FRAME_PIXELS];
+    PpuSpriteClasses classes;
+} path_layers;
+
+void path_layer_put(uint32_t index, uint8_t emphasis, uint8_t greyscale) {
+    path_layers.layer[index] = (uint16_t)(emphasis << 6 | greyscale << 5 | path_layers.bg_pipe[3]);
+}
+void path_class_write(uint8_t oam_addr) {
+    path_layers.classes.slot[oam_addr >> 2] = (uint8_t)(oam_addr * 7 % 70); // some at 64 or more
+}
 
 uint64_t machine_hash(void) {
     uint64_t h = ppu_state_hash(fake_counts.call_hash);
@@ -441,11 +455,16 @@ void random_scene(Lcg &r) {
 }
 
 void path_program(uint32_t seed, bool pal, bool full, int frames, PathRun *run) {
+    memset(&path_layers, 0, sizeof path_layers);
+    const PpuPresentHooks hooks = {path_layers.bg_pipe, path_layer_put, &path_layers.classes,
+                                   path_class_write, nullptr};
+    ppu_set_present_hooks(seed & 1 ? &hooks : nullptr);
     fake_power_on(seed, pal);
     ppu_force_full_path(full);
     cart.watches_ppu_bus = 1;
     Lcg r{seed * 7919ull + 17};
     random_scene(r);
+    for (int i = 0; i < 64; i++) path_layers.classes.slot[i] = (uint8_t)(i % 3 ? i : 70);
     static const uint8_t masks[] = {0x1E, 0x1E, 0x1E, 0x18, 0x08, 0x10, 0x00, 0x1E, 0x06, 0x3E,
                                     0xFF, 0x1F, 0xE0};
     for (int f = 0; f < frames; f++) {
@@ -485,7 +504,9 @@ void path_program(uint32_t seed, bool pal, bool full, int frames, PathRun *run) 
     run->record.assign(ppu_state_bytes(), ppu_state_bytes() + PPU_STATE_SIZE);
     run->frame.assign((const uint8_t *)ppu_frame(), (const uint8_t *)ppu_frame() + 2 * PPU_FRAME_PIXELS);
     run->counts = fake_counts;
+    run->layers.assign((const uint8_t *)&path_layers, (const uint8_t *)&path_layers + sizeof path_layers);
     ppu_force_full_path(false);
+    ppu_set_present_hooks(nullptr);
 }
 
 } // namespace
@@ -508,6 +529,13 @@ TEST(PpuPaths, QuietAndSteadyLeaveTheStateOfTheFullPath) {
         EXPECT_EQ(fast.hashes.size(), first) << "first difference at access " << first;
         EXPECT_TRUE(fast.record == reference.record);
         EXPECT_TRUE(fast.frame == reference.frame);
+        EXPECT_TRUE(fast.layers == reference.layers);
+        if (seed & 1) {
+            const PathLayers *layers = (const PathLayers *)fast.layers.data();
+            int classed = 0;
+            for (uint8_t v : layers->classes.plane) classed += v != 0;
+            EXPECT_GT(classed, 100); // the class plane saw sprites
+        }
         EXPECT_EQ(reference.counts.call_hash, fast.counts.call_hash);
         EXPECT_EQ(reference.counts.chr_reads, fast.counts.chr_reads);
     }
@@ -571,4 +599,64 @@ TEST(PpuRegisters, SecondAddressWriteLandingBeforeTheVerticalIncrementAndsOldV) 
     while (ppu_dot() != 257) step_dot();
     EXPECT_EQ(1, ppu.w2006_value == new_t);
     EXPECT_EQ(new_t & old_v & 0x7FFF, ppu.v);
+}
+
+// ---- presentation slots ---------------------------------------------------------
+namespace {
+
+struct PresentRecord {
+    uint8_t bg_pipe[4];
+    uint16_t layer[PPU_FRAME_PIXELS];
+    PpuSpriteClasses classes;
+    int clears, oam_writes;
+    uint8_t last_oam_addr;
+} present;
+
+void record_layer(uint32_t index, uint8_t emphasis, uint8_t greyscale) {
+    present.layer[index] =
+        (uint16_t)(emphasis << 6 | (greyscale ? present.bg_pipe[3] & 0x30 : present.bg_pipe[3]));
+}
+void record_clear(void) {
+    present.clears++;
+    memset(&present.classes, 0, sizeof present.classes);
+}
+void record_oam_write(uint8_t oam_addr) {
+    present.oam_writes++;
+    present.last_oam_addr = oam_addr;
+}
+
+} // namespace
+
+TEST(PpuPresent, BackgroundLayerAndSpriteClassesFollowThePixels) {
+    memset(&present, 0, sizeof present);
+    const PpuPresentHooks hooks = {present.bg_pipe, record_layer, &present.classes,
+                                   record_oam_write, record_clear};
+    ppu_set_present_hooks(&hooks);
+    render_scene(50, 30, 0x1E);
+    EXPECT_EQ(1, present.clears); // at power-on
+    ppu.palette[0] = 0x0F;
+    ppu.palette[1] = 0x30;
+    ppu.palette[17] = 0x16;
+    present.classes.slot[0] = 5; // what the host's classifier gave sprite 0
+    fake_run_frame();
+    fake_run_frame();
+    const uint16_t *frame = ppu_frame();
+    EXPECT_EQ(0x16, frame[31 * 256 + 50]);
+    EXPECT_EQ(0x30, present.layer[31 * 256 + 50]); // the background alone
+    EXPECT_EQ(0x30, present.layer[100 * 256 + 100]);
+    EXPECT_EQ(5 << 2 | 1, present.classes.plane[31 * 256 + 50]);
+    EXPECT_EQ(5 << 2 | 1, present.classes.plane[38 * 256 + 57]);
+    EXPECT_EQ(0, present.classes.plane[31 * 256 + 58]);
+    EXPECT_EQ(0, present.classes.plane[100 * 256 + 100]);
+
+    fake_run_to(241, 10);
+    fake_cpu_write(0x2003, 7);
+    fake_cpu_write(0x2004, 0x42);
+    EXPECT_EQ(1, present.oam_writes);
+    EXPECT_EQ(7, present.last_oam_addr);
+    ppu_after_state_load();
+    EXPECT_EQ(2, present.clears);
+
+    ppu_set_present_hooks(nullptr);
+    EXPECT_EQ(0, ppu_present_on);
 }
