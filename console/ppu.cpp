@@ -152,7 +152,7 @@ static inline void decay_tick(void) {
 
 // ---- counters and flags -----------------------------------------------------
 // The dot and line counter with the flag steps every path runs.
-static inline void line_counter_step(void) {
+__attribute__((always_inline)) static inline void line_counter_step(void) {
     if (++ppu.dot > 340) {
         ppu.dot = 0;
         if (ppu.scanline == 240 && extra_scanlines.line < extra_scanlines.count) {

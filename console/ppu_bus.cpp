@@ -105,30 +105,25 @@ uint8_t ppu_pattern_read(void) {
 
 void ppu_fetch_phase(int phase) {
     const uint16_t v = ppu.v;
-    switch (phase) {
-    case 0: ppu.vbus = (uint16_t)(0x2000 | (v & 0x0FFF)); break;
-    case 1:
-        ppu.vbus = (uint16_t)(0x2000 | (v & 0x0F00) | ppu.octal_latch);
-        ppu.fetch_data = ppu_bus_access();
-        ppu.commit |= 1;
-        break;
-    case 2:
-        ppu.vbus = (uint16_t)(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 7));
-        break;
-    case 3:
-        ppu.vbus = (uint16_t)(0x2300 | (v & 0x0C00) | ppu.octal_latch);
-        ppu.fetch_data = ppu_bus_access();
-        ppu.commit |= 2;
-        break;
-    case 4:
-    case 6:
+    if (phase & 1) {
+        // Data phases: the memory cycle at the address latched before.
+        if (phase == 1) {
+            ppu.vbus = (uint16_t)(0x2000 | (v & 0x0F00) | ppu.octal_latch);
+            ppu.fetch_data = ppu_bus_access();
+        } else if (phase == 3) {
+            ppu.vbus = (uint16_t)(0x2300 | (v & 0x0C00) | ppu.octal_latch);
+            ppu.fetch_data = ppu_bus_access();
+        } else {
+            ppu.fetch_data = ppu_pattern_read();
+        }
+        ppu.commit |= (uint8_t)(1 << (phase >> 1)); // 1 tile, 2 attribute, 4 low, 8 high
+    } else if (phase >= 4) {
         ppu_pattern_address_plane(phase == 6);
         ppu.vbus = ppu.par_chr;
-        break;
-    default: // 5 and 7: the low and the high plane
-        ppu.fetch_data = ppu_pattern_read();
-        ppu.commit |= phase == 5 ? 4 : 8;
-        break;
+    } else if (phase == 0) {
+        ppu.vbus = (uint16_t)(0x2000 | (v & 0x0FFF));
+    } else {
+        ppu.vbus = (uint16_t)(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 7));
     }
 }
 
