@@ -25,6 +25,19 @@ enum PathSelector : uint8_t { PATH_UNDECIDED = 0, PATH_QUIET = 1, PATH_FULL = 2,
 static uint8_t path_selector;
 static bool force_full;
 
+// What stays fixed while the steady path runs on one line, taken when it
+// starts: its guard excludes every register effect that could change them.
+static struct {
+    uint32_t out_base;  // frame index of the pixel output at dot 0 (line * 256 - 4)
+    uint16_t emphasis;  // emphasis bits as the frame values hold them (<< 6)
+    uint8_t e;          // the same, unshifted, for the background layer
+    uint8_t grey_mask;  // 0x30 with greyscale, else all bits
+    uint16_t bg_from;   // the first x showing the background (256: none)
+    uint16_t spr_from;  // the first x showing sprites (256: none)
+    uint8_t bg_shift;   // where fine x finds the pixel in the pattern shifter
+    uint32_t opaque_base; // opaque-plane index of dot 0 (line * 256 - 1)
+} steady_line;
+
 static uint16_t frame[PPU_FRAME_PIXELS];
 static PpuLineRecord line_records[240];
 static uint8_t bg_opaque[PPU_FRAME_PIXELS];
@@ -256,7 +269,10 @@ static inline void shift_stages(uint8_t *stages) {
 }
 
 static inline void shift_pipelines(void) {
-    shift_stages(ppu.color);
+    uint32_t colors;
+    memcpy(&colors, ppu.color, 4);
+    colors = colors << 8 | (colors & 0xFF); // stage 0 stays until it is replaced
+    memcpy(ppu.color, &colors, 4);
     if (ppu_present_on) {
         if (ppu_present.bg_pipe) shift_stages(ppu_present.bg_pipe);
         if (ppu_present.classes) shift_stages(ppu_present.classes->pipe);
@@ -283,24 +299,29 @@ static inline void compose_blank_pixel(void) {
     }
 }
 
-static void compose_pixel(void) {
+// steady: the steady path's guard holds (rendering on, no palette
+// corruption pending, the dot not skipped), so those tests fold away.
+__attribute__((always_inline)) static inline void compose_pixel_at(bool steady) {
     const unsigned x = ppu.dot - 1u;
     unsigned p = 0, a = 0;
-    if (ppu.show_bg && (x >= 8 || ppu.show_bg8)) {
-        const unsigned shift = 30 - 2u * ppu.fine_x;
+    if (steady ? x >= steady_line.bg_from : ppu.show_bg && (x >= 8 || ppu.show_bg8)) {
+        const unsigned shift = steady ? steady_line.bg_shift : 30 - 2u * ppu.fine_x;
         p = (ppu.bg_shift >> shift) & 3;
         if (p) a = (ppu.attr_shift >> (shift - 16)) & 3;
     }
-    bg_opaque[ppu.scanline * 256u + x] = p != 0;
+    bg_opaque[steady ? steady_line.opaque_base + ppu.dot : ppu.scanline * 256u + x] = p != 0;
 
     int winner = -1;
     unsigned s = 0;
-    if (ppu.show_spr && (x >= 8 || ppu.show_spr8)) {
+    if (steady ? x >= steady_line.spr_from : ppu.show_spr && (x >= 8 || ppu.show_spr8)) {
         const uint64_t opaque = (load8(ppu.spr_lo) | load8(ppu.spr_hi)) & BYTE_TOP;
-        const uint64_t candidates = opaque & (ppu.skipped_dot ? BYTE_TOP : zero_bytes(load8(ppu.spr_x)));
-        if (candidates) {
-            winner = __builtin_ctzll(candidates) >> 3;
-            s = (ppu.spr_hi[winner] >> 7) << 1 | ppu.spr_lo[winner] >> 7;
+        if (opaque) {
+            const bool all = !steady && ppu.skipped_dot;
+            const uint64_t candidates = opaque & (all ? BYTE_TOP : zero_bytes(load8(ppu.spr_x)));
+            if (candidates) {
+                winner = __builtin_ctzll(candidates) >> 3;
+                s = (ppu.spr_hi[winner] >> 7) << 1 | ppu.spr_lo[winner] >> 7;
+            }
         }
     }
     if (winner == 0 && ppu.can_s0hit && ppu.cur_has_s0 && ppu.show_bg && p &&
@@ -311,9 +332,9 @@ static void compose_pixel(void) {
     const bool sprite_shows = winner >= 0 && (p == 0 || !(ppu.spr_attr[winner] & 0x20));
     const unsigned final_value = sprite_shows ? s : p;
     const unsigned select = sprite_shows ? 4 + (ppu.spr_attr[winner] & 3) : a;
-    const bool rendering = ppu_rendering();
+    const bool rendering = steady || ppu_rendering();
     const unsigned o = rendering ? select << 2 | final_value : blank_palette_index();
-    if (ppu.palc_disabled || ppu.palc_v_left) {
+    if (!steady && (ppu.palc_disabled || ppu.palc_v_left)) {
         ppu.palc_disabled = 0;
         ppu.palc_v_left = 0;
         ppu_palette_corrupt((uint8_t)final_value);
@@ -333,29 +354,47 @@ static void compose_pixel(void) {
     }
 }
 
+static void compose_pixel(void) { compose_pixel_at(false); }
+
 // The eight sprite units count down their X and shift out their pixels: the
 // units whose counter is 0 are active.
-static inline void sprite_units_step(void) {
+__attribute__((always_inline)) static inline void sprite_units_at(bool steady) {
     uint64_t lo = load8(ppu.spr_lo), hi = load8(ppu.spr_hi), xs = load8(ppu.spr_x);
     if (!(lo | hi | xs)) return;
     uint64_t active = BYTE_TOP;
-    if (!ppu.skipped_dot) {
+    if (steady || !ppu.skipped_dot) {
         active = zero_bytes(xs);
         store8(ppu.spr_x, xs - ((~active & BYTE_TOP) >> 7));
     }
-    if (ppu_rendering()) {
+    if ((steady || ppu_rendering()) && (lo | hi)) {
         const uint64_t mask = (active >> 7) * 0xFF;
         store8(ppu.spr_lo, (lo & ~mask) | ((lo << 1) & 0xFEFEFEFEFEFEFEFEull & mask));
         store8(ppu.spr_hi, (hi & ~mask) | ((hi << 1) & 0xFEFEFEFEFEFEFEFEull & mask));
     }
 }
 
-static inline void pixel_output(void) {
+static inline void sprite_units_step(void) { sprite_units_at(false); }
+
+static inline unsigned output_emphasis(void) {
+    // The 2C07 swaps the red and green bits.
+    static const uint8_t pal_order[8] = {0, 2, 1, 3, 4, 6, 5, 7};
+    const unsigned e = ppu.emphasis & 7;
+    return region.pal ? pal_order[e] : e;
+}
+
+__attribute__((always_inline)) static inline void pixel_output_at(bool steady) {
     const unsigned x = ppu.dot - 4u;
-    const unsigned index = ppu.scanline * 256u + x;
-    unsigned e = ppu.emphasis & 7;
-    if (region.pal) e = (e & 4) | (e & 1) << 1 | (e >> 1 & 1);
-    const uint16_t value = (uint16_t)(e << 6 | (ppu.greyscale ? ppu.color[3] & 0x30 : ppu.color[3]));
+    unsigned index, e;
+    uint16_t value;
+    if (steady) {
+        index = steady_line.out_base + ppu.dot;
+        e = steady_line.e;
+        value = (uint16_t)(steady_line.emphasis | (ppu.color[3] & steady_line.grey_mask));
+    } else {
+        index = ppu.scanline * 256u + x;
+        e = output_emphasis();
+        value = (uint16_t)(e << 6 | (ppu.color[3] & (ppu.greyscale ? 0x30 : 0xFF)));
+    }
     frame[index] = value;
     if (ppu_present_on) {
         if (ppu_present.classes) ppu_present.classes->plane[index] = ppu_present.classes->pipe[3];
@@ -365,6 +404,8 @@ static inline void pixel_output(void) {
     }
     if (zapper.port) zapper_light_sample((int)x, ppu.scanline, value);
 }
+
+static void pixel_output(void) { pixel_output_at(false); }
 
 // ---- background shifters and the fetch commit --------------------------------
 static inline uint32_t spread8(uint8_t b) {
@@ -379,7 +420,7 @@ static inline void shift_background(void) {
     ppu.attr_shift = ppu.attr_shift << 2 | (ppu.attr_latch & 3);
 }
 
-static void commit_fetch(void) {
+static inline void commit_fetch(void) {
     const uint8_t c = ppu.commit;
     if (c & 1) {
         const uint8_t tile = ppu.dot >= 256 && ppu.dot <= 320 ? ppu.load_tile : (uint8_t)ppu.vbus;
@@ -789,30 +830,31 @@ static bool steady_condition(void) {
     return !busy && ppu.vset_latch1;
 }
 
-static void steady_first_half(void) {
+static inline void steady_first_half(void) {
     const uint16_t old_dot = ppu.dot++;
     if (zapper.port) zapper.dot_counter++;
     ppu.overflow_late = ppu.overflow;
-    ppu.rd = old_dot & 1;
-    mapper_read_strobe(ppu.rd);
-    ppu.ale = !ppu.rd;
+    const uint8_t rd = old_dot & 1;
+    ppu.rd = rd;
+    mapper_read_strobe(rd);
+    ppu.ale = !rd;
     ppu.blnk_latch = 0;
     ppu.pal_enable = 0;
     ppu.oam_latch = ppu.oam_buffer;
     ppu.copy_v = 0;
     if (ppu.oam2_reset) ppu.oam2_reset--;
-    ppu_sprite_step(false);
+    ppu_sprite_step_steady();
     if (ppu.dot == 63) ppu.oam2_reset = 3;
     shift_pipelines();
-    ppu_fetch_step();
+    ppu_fetch_step_steady();
     mapper_fetch_commit(0);
-    compose_pixel();
-    sprite_units_step();
-    pixel_output();
+    compose_pixel_at(true);
+    sprite_units_at(true);
+    pixel_output_at(true);
     decay_tick();
 }
 
-static void steady_second_half(void) {
+static inline void steady_second_half(void) {
     shift_background();
     oam2_reset_step();
     if (ppu.commit) commit_fetch();
@@ -824,12 +866,31 @@ static void steady_second_half(void) {
 }
 
 // ---- the half steps -----------------------------------------------------------
+// The path after a full half step: undecided with rendering off, else steady
+// when its guard holds.
+static inline uint8_t path_after_full(uint8_t otherwise) {
+    if (!ppu_rendering()) return PATH_UNDECIDED;
+    if (!steady_condition()) return otherwise;
+    steady_line.out_base = ppu.scanline * 256u - 4u;
+    steady_line.e = (uint8_t)output_emphasis();
+    steady_line.emphasis = (uint16_t)(steady_line.e << 6);
+    steady_line.grey_mask = ppu.greyscale ? 0x30 : 0xFF;
+    steady_line.bg_from = !ppu.show_bg ? 256 : ppu.show_bg8 ? 0 : 8;
+    steady_line.spr_from = !ppu.show_spr ? 256 : ppu.show_spr8 ? 0 : 8;
+    steady_line.bg_shift = (uint8_t)(30 - 2u * ppu.fine_x);
+    steady_line.opaque_base = ppu.scanline * 256u - 1u;
+    return PATH_STEADY;
+}
+
 static inline void decide_quiet_or_full(void) {
     path_selector = quiet_condition() ? PATH_QUIET : PATH_FULL;
 }
 
 void ppu_dot_first_half(void) {
-    if (force_full) {
+    // The steady path first: it carries most of a rendered frame.
+    if (path_selector == PATH_STEADY && ppu.dot < 253) {
+        steady_first_half();
+    } else if (force_full) {
         full_first_half();
     } else {
         if (path_selector == PATH_UNDECIDED || (region.pal && ppu.scanline >= 264)) {
@@ -837,19 +898,19 @@ void ppu_dot_first_half(void) {
         }
         if (path_selector == PATH_QUIET) {
             quiet_first_half();
-        } else if (path_selector == PATH_STEADY && ppu.dot < 253) {
-            steady_first_half();
         } else {
             full_first_half();
-            path_selector = !ppu_rendering() ? PATH_UNDECIDED
-                            : steady_condition() ? PATH_STEADY
-                                                 : PATH_FULL;
+            path_selector = path_after_full(PATH_FULL);
         }
     }
     if (cart.watches_ppu_bus) mapper_ppu_bus_watch(ppu.vbus);
 }
 
 void ppu_dot_second_half(void) {
+    if (path_selector == PATH_STEADY) {
+        steady_second_half();
+        return;
+    }
     if (force_full) {
         full_second_half();
         return;
@@ -857,15 +918,9 @@ void ppu_dot_second_half(void) {
     if (path_selector == PATH_UNDECIDED) decide_quiet_or_full();
     if (path_selector == PATH_QUIET) {
         quiet_second_half();
-    } else if (path_selector == PATH_STEADY) {
-        steady_second_half();
     } else {
         full_second_half();
-        if (!ppu_rendering()) {
-            path_selector = PATH_UNDECIDED;
-        } else if (steady_condition()) {
-            path_selector = PATH_STEADY;
-        }
+        path_selector = path_after_full(path_selector);
     }
 }
 

@@ -14,23 +14,26 @@ static inline bool board_picks_nt_page(uint16_t mapper) {
     }
 }
 
-uint32_t ppu_ciram_index(void) {
-    const uint16_t vbus = ppu.vbus;
+// The CIRAM page of a nametable address by mirroring mode: (vbus >> shift)
+// & mask | fixed (horizontal, vertical, one-screen lower, one-screen upper).
+static const uint8_t mirror_shift[4] = {1, 0, 0, 0};
+static const uint16_t mirror_mask[4] = {0x400, 0x400, 0, 0};
+static const uint16_t mirror_fixed[4] = {0, 0, 0, 0x400};
+
+static inline uint32_t ciram_index(uint16_t vbus) {
     uint32_t page;
     if (board_picks_nt_page(cart.mapper)) {
         page = mapper_ciram_a10(vbus) & 0x0C00;
     } else if (cart.header.four_screen) {
         page = vbus & 0x0C00;
     } else {
-        switch (cart.mirroring) {
-        case MIRROR_HORIZONTAL: page = (vbus >> 1) & 0x400; break;
-        case MIRROR_VERTICAL: page = vbus & 0x400; break;
-        case MIRROR_ONE_HIGH: page = 0x400; break;
-        default: page = 0; break;
-        }
+        const unsigned m = cart.mirroring <= MIRROR_ONE_HIGH ? cart.mirroring : (unsigned)MIRROR_ONE_LOW;
+        page = ((uint32_t)(vbus >> mirror_shift[m]) & mirror_mask[m]) | mirror_fixed[m];
     }
     return (vbus & 0x0300) | ppu.octal_latch | page;
 }
+
+uint32_t ppu_ciram_index(void) { return ciram_index(ppu.vbus); }
 
 static inline uint8_t *ciram_window_cell(uint16_t address) {
     return &ppu.ciram[(cart.chr_map[address >> 10] | (address & 0x3FF)) & 0xFFF];
@@ -53,27 +56,46 @@ static void pattern_write(uint16_t address, uint8_t value) {
     }
 }
 
-uint8_t ppu_bus_access(void) {
-    const uint8_t low = (uint8_t)ppu.vbus;
-    uint8_t result;
-    if (ppu.vbus & 0x2000) {
-        const uint16_t address = (uint16_t)((ppu.vbus & 0x3F00) | ppu.octal_latch);
-        uint8_t byte = low;
-        result = mapper_nt_read(address, ppu.rd, &byte, ppu.vbus) ? byte
-                                                                  : ppu.ciram[ppu_ciram_index()];
-    } else {
-        const uint16_t address = (uint16_t)((ppu.vbus & 0x1F00) | ppu.octal_latch);
-        if (cart.chr_ciram_mask >> (address >> 10) & 1) {
-            uint8_t *cell = ciram_window_cell(address);
-            result = ppu.rd ? *cell : low;
-            if (ppu.wr) *cell = low;
-        } else {
-            result = ppu.rd ? mapper_chr_read(address, ppu.vbus) : low;
-            if (ppu.wr) pattern_write(address, low);
-        }
-    }
-    ppu.vbus = (uint16_t)((ppu.vbus & 0xFF00) | result);
+// One memory cycle at the address on the bus and the octal latch; the byte
+// is left in the bus's low half. Nametable and palette space first, then
+// pattern space.
+__attribute__((always_inline)) static inline uint8_t nametable_cycle(void) {
+    const uint16_t vbus = ppu.vbus;
+    const uint16_t address = (uint16_t)((vbus & 0x3F00) | ppu.octal_latch);
+    uint8_t byte = (uint8_t)vbus;
+    const uint8_t result =
+        mapper_nt_read(address, ppu.rd, &byte, vbus) ? byte : ppu.ciram[ciram_index(vbus)];
+    ppu.vbus = (uint16_t)((vbus & 0xFF00) | result);
     return result;
+}
+
+__attribute__((always_inline)) static inline uint8_t pattern_space_cycle(void) {
+    const uint16_t vbus = ppu.vbus;
+    const uint8_t low = (uint8_t)vbus;
+    const uint16_t address = (uint16_t)((vbus & 0x1F00) | ppu.octal_latch);
+    uint8_t result;
+    if (cart.chr_ciram_mask >> (address >> 10) & 1) {
+        uint8_t *cell = ciram_window_cell(address);
+        result = ppu.rd ? *cell : low;
+        if (ppu.wr) *cell = low;
+    } else {
+        result = ppu.rd ? mapper_chr_read(address, vbus) : low;
+        if (ppu.wr) pattern_write(address, low);
+    }
+    ppu.vbus = (uint16_t)((vbus & 0xFF00) | result);
+    return result;
+}
+
+static inline uint8_t bus_cycle(void) {
+    return (ppu.vbus & 0x2000) ? nametable_cycle() : pattern_space_cycle();
+}
+
+uint8_t ppu_bus_access(void) { return bus_cycle(); }
+
+// The background pattern address of plane 0 or 1 (dots outside 256-320).
+static inline uint16_t background_pattern_address(unsigned plane) {
+    const uint16_t par = (uint16_t)((ppu.par_chr & 0x0FF8) | (ppu.v >> 12) | ppu.bg_table << 12);
+    return (uint16_t)((par & 0x1FF7) | plane << 3);
 }
 
 void ppu_pattern_address(void) {
@@ -98,10 +120,12 @@ void ppu_pattern_address_plane(unsigned plane) {
     ppu.par_chr = (uint16_t)((ppu.par_chr & 0x1FF7) | plane << 3);
 }
 
-uint8_t ppu_pattern_read(void) {
+static inline uint8_t pattern_cycle(void) {
     ppu.vbus = (uint16_t)((ppu.par_chr & 0xFF00) | ppu.octal_latch);
-    return ppu_bus_access();
+    return bus_cycle();
 }
+
+uint8_t ppu_pattern_read(void) { return pattern_cycle(); }
 
 void ppu_fetch_phase(int phase) {
     const uint16_t v = ppu.v;
@@ -109,12 +133,12 @@ void ppu_fetch_phase(int phase) {
         // Data phases: the memory cycle at the address latched before.
         if (phase == 1) {
             ppu.vbus = (uint16_t)(0x2000 | (v & 0x0F00) | ppu.octal_latch);
-            ppu.fetch_data = ppu_bus_access();
+            ppu.fetch_data = bus_cycle();
         } else if (phase == 3) {
             ppu.vbus = (uint16_t)(0x2300 | (v & 0x0C00) | ppu.octal_latch);
-            ppu.fetch_data = ppu_bus_access();
+            ppu.fetch_data = bus_cycle();
         } else {
-            ppu.fetch_data = ppu_pattern_read();
+            ppu.fetch_data = pattern_cycle();
         }
         ppu.commit |= (uint8_t)(1 << (phase >> 1)); // 1 tile, 2 attribute, 4 low, 8 high
     } else if (phase >= 4) {
@@ -138,10 +162,10 @@ void ppu_fetch_step(void) {
             break;
         case 338:
             ppu.vbus = (uint16_t)(0x2000 | (ppu.v & 0x0FFF));
-            ppu.fetch_data = ppu_bus_access();
+            ppu.fetch_data = bus_cycle();
             ppu.commit |= 1;
             break;
-        case 340: ppu.fetch_data = ppu_bus_access(); break;
+        case 340: ppu.fetch_data = bus_cycle(); break;
         default: ppu.vbus = (uint16_t)(0x2000 | (ppu.v & 0x0FFF)); break; // 337, 339
         }
     } else {
@@ -149,6 +173,41 @@ void ppu_fetch_step(void) {
         ppu_fetch_phase((dot - 1) & 7);
     }
     if (ppu.ale && !ppu.rd) ppu.octal_latch = (uint8_t)ppu.vbus;
+}
+
+// The fetch of a dot in the middle of a rendered line with the data port at
+// rest: the read strobe is high on the data phases and the address strobe on
+// the address phases, so every address phase leaves its low byte in the octal
+// latch and no data phase touches it.
+void ppu_fetch_step_steady(void) {
+    const uint16_t v = ppu.v;
+    switch ((ppu.dot - 1) & 7) {
+    case 0: ppu.vbus = (uint16_t)(0x2000 | (v & 0x0FFF)); break;
+    case 1:
+        ppu.vbus = (uint16_t)(0x2000 | (v & 0x0F00) | ppu.octal_latch);
+        ppu.fetch_data = nametable_cycle();
+        ppu.commit |= 1;
+        return;
+    case 2:
+        ppu.vbus = (uint16_t)(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 7));
+        break;
+    case 3:
+        ppu.vbus = (uint16_t)(0x2300 | (v & 0x0C00) | ppu.octal_latch);
+        ppu.fetch_data = nametable_cycle();
+        ppu.commit |= 2;
+        return;
+    case 4: ppu.vbus = ppu.par_chr = background_pattern_address(0); break;
+    case 5:
+        ppu.fetch_data = pattern_cycle();
+        ppu.commit |= 4;
+        return;
+    case 6: ppu.vbus = ppu.par_chr = background_pattern_address(1); break;
+    default:
+        ppu.fetch_data = pattern_cycle();
+        ppu.commit |= 8;
+        return;
+    }
+    ppu.octal_latch = (uint8_t)ppu.vbus;
 }
 
 void ppu_vertical_increment(void) {
@@ -218,7 +277,7 @@ void ppu_port_second_half(void) {
     }
     ppu.ale = ppu.rd_ale || ppu.wr_ale;
     if (ppu.pd_rb) {
-        ppu.read_buffer = ppu_bus_access();
+        ppu.read_buffer = bus_cycle();
         if (ppu.ale) ppu.octal_latch = (uint8_t)ppu.vbus;
     }
     ppu.rl[1] = !ppu.rl[0];

@@ -45,7 +45,7 @@ static void oam_corruption_apply(void) {
     ppu.oamc_reenabled = 0;
 }
 
-void ppu_sprite_clear_step(bool pre) {
+__attribute__((always_inline)) static inline void clear_step(bool pre) {
     const uint16_t dot = ppu.dot;
     const bool active = sprite_active();
     if (dot & 1) {
@@ -83,7 +83,7 @@ static inline uint16_t sprite_row_of(uint8_t y) {
     return (uint16_t)(line - y);
 }
 
-void ppu_sprite_eval_step(bool pre) {
+__attribute__((always_inline)) static inline void eval_step(bool pre) {
     const uint16_t dot = ppu.dot;
     uint8_t corrupt = ppu.eval_odd_corrupt;
     if (dot == 65 && sprite_active()) {
@@ -183,6 +183,17 @@ void ppu_sprite_eval_step(bool pre) {
     }
 }
 
+void ppu_sprite_clear_step(bool pre) { clear_step(pre); }
+void ppu_sprite_eval_step(bool pre) { eval_step(pre); }
+
+void ppu_sprite_step_steady(void) {
+    if (ppu.dot <= 64) {
+        clear_step(false);
+    } else {
+        eval_step(false);
+    }
+}
+
 static inline uint8_t reverse_bits(uint8_t b) {
     b = (uint8_t)((b & 0xF0) >> 4 | (b & 0x0F) << 4);
     b = (uint8_t)((b & 0xCC) >> 2 | (b & 0x33) << 2);
@@ -274,9 +285,9 @@ void ppu_sprite_step(bool pre) {
     if ((ppu.instant_bg || ppu.instant_spr) && ppu.oamc_pending) oam_corruption_apply();
     const uint16_t dot = ppu.dot;
     if (dot <= 64) {
-        ppu_sprite_clear_step(pre);
+        clear_step(pre);
     } else if (dot <= 256) {
-        ppu_sprite_eval_step(pre);
+        eval_step(pre);
     } else if (dot <= 320) {
         sprite_fetch_step();
     } else {

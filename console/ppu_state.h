@@ -189,6 +189,9 @@ static inline bool ppu_pal_eval_line(void) {
 uint8_t ppu_bus_access(void);
 uint32_t ppu_ciram_index(void);
 void ppu_fetch_step(void);
+// The fetch step of the steady path (dots 9-253 of a rendered line, the data
+// port at rest).
+void ppu_fetch_step_steady(void);
 // The fetch rows that touch the bus, by phase (also the sprite fetch's dummy
 // nametable reads).
 void ppu_fetch_phase(int phase);
@@ -205,6 +208,9 @@ void ppu_vertical_increment(void);
 
 // ---- sprites (ppu_sprites.cpp) ---------------------------------------------
 void ppu_sprite_step(bool pre);
+// The sprite step of the steady path (dots 9-253 of a visible line, nothing
+// pending): the clear or the evaluation step.
+void ppu_sprite_step_steady(void);
 // The clear and evaluation steps alone, for the 2C07's vertical-blank lines.
 void ppu_sprite_clear_step(bool pre);
 void ppu_sprite_eval_step(bool pre);
