@@ -24,6 +24,16 @@ uint8_t ppu_present_on;
 enum PathSelector : uint8_t { PATH_UNDECIDED = 0, PATH_QUIET = 1, PATH_FULL = 2, PATH_STEADY = 3 };
 static uint8_t path_selector;
 static bool force_full;
+// The visible line on which the steady guard, its dot range aside, was found
+// to hold: the full path takes its calm form there (see calm_first_half).
+enum : uint16_t { NO_CALM_LINE = 0xFFFF };
+static uint16_t calm_line = NO_CALM_LINE;
+
+// Every register access re-decides the path: the guards may no longer hold.
+static inline void paths_undecided(void) {
+    path_selector = PATH_UNDECIDED;
+    calm_line = NO_CALM_LINE;
+}
 
 // What stays fixed while the steady path runs on one line, taken when it
 // starts: its guard excludes every register effect that could change them.
@@ -219,6 +229,7 @@ static inline void vset_step(void) {
 
 static inline void sprite0_pipeline_step(void) {
     ppu.s0hit_late = ppu.s0hit;
+    if (!(ppu.s0hit_pending1 | ppu.s0hit_pending2)) return;
     if (ppu.s0hit_pending2) {
         ppu.s0hit_pending2 = 0;
         ppu.s0hit = 1;
@@ -420,7 +431,7 @@ static inline void shift_background(void) {
     ppu.attr_shift = ppu.attr_shift << 2 | (ppu.attr_latch & 3);
 }
 
-static inline void commit_fetch(void) {
+__attribute__((always_inline)) static inline void commit_fetch(void) {
     const uint8_t c = ppu.commit;
     if (c & 1) {
         const uint8_t tile = ppu.dot >= 256 && ppu.dot <= 320 ? ppu.load_tile : (uint8_t)ppu.vbus;
@@ -462,7 +473,7 @@ static inline bool oam_busy(void) {
 }
 
 uint8_t ppu_register_read(uint16_t address) {
-    path_selector = PATH_UNDECIDED;
+    paths_undecided();
     uint8_t value;
     switch (address & 7) {
     case 2: {
@@ -502,7 +513,7 @@ uint8_t ppu_register_read(uint16_t address) {
     }
     default: value = ppu.io_bus; break;
     }
-    path_selector = PATH_UNDECIDED;
+    paths_undecided();
     return value;
 }
 
@@ -548,7 +559,7 @@ static void write_mask(uint8_t value) {
 }
 
 void ppu_register_write(uint16_t address, uint8_t value) {
-    path_selector = PATH_UNDECIDED;
+    paths_undecided();
     ppu.io_bus = value;
     decay_refresh(0xFF);
     const bool ntsc_align2 = !region.pal && hw.align == 2;
@@ -601,7 +612,7 @@ void ppu_register_write(uint16_t address, uint8_t value) {
         break;
     default: break;
     }
-    path_selector = PATH_UNDECIDED;
+    paths_undecided();
 }
 
 // ---- the full path ------------------------------------------------------------
@@ -817,8 +828,10 @@ static void quiet_second_half(void) {
 }
 
 // ---- the steady path: dots 9-253 of a rendered line, nothing pending ----------
-static bool steady_condition(void) {
-    if (ppu.scanline >= 240 || ppu.dot < 8 || ppu.dot > 252) return false;
+// The steady guard without its dot range: a visible line in which nothing
+// waits. Once it holds, only a register access or the line's end can undo it.
+static bool calm_guard(void) {
+    if (ppu.scanline >= 240) return false;
     if (!ppu_rendering() || !ppu_port_idle || ppu.render_count != 5) return false;
     if (ppu.eval_bg != ppu.instant_bg || ppu.instant_bg != ppu.show_bg) return false;
     if (ppu.eval_spr != ppu.instant_spr || ppu.instant_spr != ppu.show_spr) return false;
@@ -829,6 +842,8 @@ static bool steady_condition(void) {
                          ppu.skipped_dot;
     return !busy && ppu.vset_latch1;
 }
+
+static inline bool steady_dots(void) { return ppu.dot >= 8 && ppu.dot <= 252; }
 
 static inline void steady_first_half(void) {
     const uint16_t old_dot = ppu.dot++;
@@ -865,21 +880,85 @@ static inline void steady_second_half(void) {
     ppu.wr = 0;
 }
 
+// ---- the full path on a calm line ------------------------------------------------
+// The full path's steps at the dots of a visible line outside the steady
+// range (0-7 and 253-340, the line's end excluded) while the calm guard holds:
+// what the full half steps do there with every pending effect absent.
+// Forcing the full path bypasses this, so the reference stays the full steps.
+
+static inline void calm_first_half(void) {
+    const uint16_t old_dot = ppu.dot;
+    if (old_dot == 256) {
+        ppu_vertical_increment();
+    } else if (old_dot == 257) {
+        ppu.v = (uint16_t)((ppu.v & 0x7BE0) | (ppu.t & 0x041F));
+    }
+    const uint16_t dot = ++ppu.dot;
+    ppu.vset_latch1 = 1;
+    ppu.overflow_late = ppu.overflow;
+    if (zapper.port) zapper.dot_counter++;
+    if (dot == 1) write_line_record();
+    const uint8_t rd = old_dot & 1;
+    ppu.blnk_latch = 0;
+    ppu.pal_enable = 0;
+    ppu.rd = rd;
+    mapper_read_strobe(rd);
+    ppu.ale = !rd;
+    ppu.oam_latch = ppu.oam_buffer;
+    ppu.copy_v = 0;
+    if (ppu.oam2_reset) ppu.oam2_reset--;
+    ppu_sprite_step(false);
+    if (dot == 63 || dot == 255 || dot == 339) ppu.oam2_reset = 3;
+    shift_pipelines();
+    if (dot <= 256 || dot >= 321) {
+        if (dot <= 336) {
+            ppu_fetch_step_steady();
+        } else {
+            ppu_fetch_step();
+        }
+        mapper_fetch_commit(0);
+    }
+    if (dot <= 256) {
+        compose_pixel_at(true);
+        sprite_units_at(true);
+    }
+    if (dot >= 4 && dot <= 259) pixel_output_at(true);
+    decay_tick();
+}
+
+static inline void calm_second_half(void) {
+    const uint16_t dot = ppu.dot;
+    if ((dot >= 1 && dot <= 257) || (dot >= 321 && dot <= 336)) shift_background();
+    oam2_reset_step();
+    if (ppu.commit) commit_fetch();
+    ppu.oam_buffer = ppu.oam_buffer_in;
+    ppu.vset = 0;
+    ppu.vset_latch2 = 0;
+    sprite0_pipeline_step();
+    ppu.ale = 0;
+    ppu.wr = 0;
+}
+
+static inline bool on_calm_line(void) { return calm_line == ppu.scanline; }
+
 // ---- the half steps -----------------------------------------------------------
 // The path after a full half step: undecided with rendering off, else steady
 // when its guard holds.
 static inline uint8_t path_after_full(uint8_t otherwise) {
     if (!ppu_rendering()) return PATH_UNDECIDED;
-    if (!steady_condition()) return otherwise;
-    steady_line.out_base = ppu.scanline * 256u - 4u;
-    steady_line.e = (uint8_t)output_emphasis();
-    steady_line.emphasis = (uint16_t)(steady_line.e << 6);
-    steady_line.grey_mask = ppu.greyscale ? 0x30 : 0xFF;
-    steady_line.bg_from = !ppu.show_bg ? 256 : ppu.show_bg8 ? 0 : 8;
-    steady_line.spr_from = !ppu.show_spr ? 256 : ppu.show_spr8 ? 0 : 8;
-    steady_line.bg_shift = (uint8_t)(30 - 2u * ppu.fine_x);
-    steady_line.opaque_base = ppu.scanline * 256u - 1u;
-    return PATH_STEADY;
+    if (!on_calm_line()) {
+        if (!calm_guard()) return otherwise;
+        calm_line = ppu.scanline;
+        steady_line.out_base = ppu.scanline * 256u - 4u;
+        steady_line.e = (uint8_t)output_emphasis();
+        steady_line.emphasis = (uint16_t)(steady_line.e << 6);
+        steady_line.grey_mask = ppu.greyscale ? 0x30 : 0xFF;
+        steady_line.bg_from = !ppu.show_bg ? 256 : ppu.show_bg8 ? 0 : 8;
+        steady_line.spr_from = !ppu.show_spr ? 256 : ppu.show_spr8 ? 0 : 8;
+        steady_line.bg_shift = (uint8_t)(30 - 2u * ppu.fine_x);
+        steady_line.opaque_base = ppu.scanline * 256u - 1u;
+    }
+    return steady_dots() ? (uint8_t)PATH_STEADY : otherwise;
 }
 
 static inline void decide_quiet_or_full(void) {
@@ -899,7 +978,13 @@ void ppu_dot_first_half(void) {
         if (path_selector == PATH_QUIET) {
             quiet_first_half();
         } else {
-            full_first_half();
+            if (on_calm_line() && ppu.dot != 340) {
+                calm_first_half();
+            } else {
+                // The line ends here: the next one finds its own guard.
+                if (ppu.dot == 340) calm_line = NO_CALM_LINE;
+                full_first_half();
+            }
             path_selector = path_after_full(PATH_FULL);
         }
     }
@@ -919,14 +1004,18 @@ void ppu_dot_second_half(void) {
     if (path_selector == PATH_QUIET) {
         quiet_second_half();
     } else {
-        full_second_half();
+        if (on_calm_line()) {
+            calm_second_half();
+        } else {
+            full_second_half();
+        }
         path_selector = path_after_full(path_selector);
     }
 }
 
 void ppu_force_full_path(bool on) {
     force_full = on;
-    path_selector = PATH_UNDECIDED;
+    paths_undecided();
 }
 
 uint8_t ppu_path_selector(void) { return path_selector; }
@@ -947,13 +1036,13 @@ void ppu_power_on(void) {
     memset(line_records, 0, sizeof line_records);
     memset(bg_opaque, 0, sizeof bg_opaque);
     ppu_port_idle = 0;
-    path_selector = PATH_UNDECIDED;
+    paths_undecided();
 }
 
 void ppu_after_state_load(void) {
     if (ppu_present.sprite_class_clear) ppu_present.sprite_class_clear();
     ppu_port_idle = 0;
-    path_selector = PATH_UNDECIDED;
+    paths_undecided();
 }
 
 bool ppu_state_valid(const void *blob, uint32_t size, char *why, int cap) {

@@ -6,12 +6,16 @@
 #include "console/mapper.h"
 #include "console/ppu_state.h"
 
-// Boards whose own wiring picks the CIRAM page instead of the mirroring code.
+// Boards whose own wiring picks the CIRAM page instead of the mirroring code:
+// 19, 24, 26, 95, 118, 158 and 207, as bits of a 256-bit set.
+static const uint64_t own_nt_page_boards[4] = {
+    1ull << 19 | 1ull << 24 | 1ull << 26,
+    1ull << (95 - 64) | 1ull << (118 - 64),
+    1ull << (158 - 128),
+    1ull << (207 - 192),
+};
 static inline bool board_picks_nt_page(uint16_t mapper) {
-    switch (mapper) {
-    case 19: case 24: case 26: case 95: case 118: case 158: case 207: return true;
-    default: return false;
-    }
+    return mapper < 256 && (own_nt_page_boards[mapper >> 6] >> (mapper & 63) & 1);
 }
 
 // The CIRAM page of a nametable address by mirroring mode: (vbus >> shift)
@@ -20,7 +24,7 @@ static const uint8_t mirror_shift[4] = {1, 0, 0, 0};
 static const uint16_t mirror_mask[4] = {0x400, 0x400, 0, 0};
 static const uint16_t mirror_fixed[4] = {0, 0, 0, 0x400};
 
-static inline uint32_t ciram_index(uint16_t vbus) {
+__attribute__((always_inline)) static inline uint32_t ciram_index(uint16_t vbus) {
     uint32_t page;
     if (board_picks_nt_page(cart.mapper)) {
         page = mapper_ciram_a10(vbus) & 0x0C00;
@@ -96,28 +100,6 @@ uint8_t ppu_bus_access(void) { return bus_cycle(); }
 static inline uint16_t background_pattern_address(unsigned plane) {
     const uint16_t par = (uint16_t)((ppu.par_chr & 0x0FF8) | (ppu.v >> 12) | ppu.bg_table << 12);
     return (uint16_t)((par & 0x1FF7) | plane << 3);
-}
-
-void ppu_pattern_address(void) {
-    uint16_t par = ppu.par_chr;
-    if (ppu.dot >= 256 && ppu.dot <= 320) {
-        const unsigned flip = ppu.load_attr >> 7;
-        const unsigned row = flip ? (uint16_t)~ppu.sprite_row : ppu.sprite_row;
-        if (ppu.sprite16) {
-            par = (uint16_t)((par & 0x0FE8) | ((flip ^ ((ppu.sprite_row >> 3) & 1)) << 4) |
-                             (row & 7) | (ppu.load_tile & 1) << 12);
-        } else {
-            par = (uint16_t)((par & 0x0FF8) | (row & 7) | ppu.sprite_table << 12);
-        }
-    } else {
-        par = (uint16_t)((par & 0x0FF8) | (ppu.v >> 12) | ppu.bg_table << 12);
-    }
-    ppu.par_chr = par;
-}
-
-void ppu_pattern_address_plane(unsigned plane) {
-    ppu_pattern_address();
-    ppu.par_chr = (uint16_t)((ppu.par_chr & 0x1FF7) | plane << 3);
 }
 
 static inline uint8_t pattern_cycle(void) {

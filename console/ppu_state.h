@@ -195,9 +195,30 @@ void ppu_fetch_step_steady(void);
 // The fetch rows that touch the bus, by phase (also the sprite fetch's dummy
 // nametable reads).
 void ppu_fetch_phase(int phase);
-void ppu_pattern_address(void);
+// The row, plane-table and tile bits of par_chr for the current fetch: the
+// sprite being fetched at dots 256-320, the background elsewhere. Inline
+// here because the background and the sprite fetch both take it per dot.
+static inline void ppu_pattern_address(void) {
+    uint16_t par = ppu.par_chr;
+    if (ppu.dot >= 256 && ppu.dot <= 320) {
+        const unsigned flip = ppu.load_attr >> 7;
+        const unsigned row = flip ? (uint16_t)~ppu.sprite_row : ppu.sprite_row;
+        if (ppu.sprite16) {
+            par = (uint16_t)((par & 0x0FE8) | ((flip ^ ((ppu.sprite_row >> 3) & 1)) << 4) |
+                             (row & 7) | (ppu.load_tile & 1) << 12);
+        } else {
+            par = (uint16_t)((par & 0x0FF8) | (row & 7) | ppu.sprite_table << 12);
+        }
+    } else {
+        par = (uint16_t)((par & 0x0FF8) | (ppu.v >> 12) | ppu.bg_table << 12);
+    }
+    ppu.par_chr = par;
+}
 // The pattern address with the plane bit (0 low, 1 high) of the fetch.
-void ppu_pattern_address_plane(unsigned plane);
+static inline void ppu_pattern_address_plane(unsigned plane) {
+    ppu_pattern_address();
+    ppu.par_chr = (uint16_t)((ppu.par_chr & 0x1FF7) | plane << 3);
+}
 // The data phase of a pattern fetch: the bus access at par_chr's page.
 uint8_t ppu_pattern_read(void);
 // odd: the dot just left was odd (a data half of the fetch rhythm).
