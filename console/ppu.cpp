@@ -965,11 +965,19 @@ static inline void decide_quiet_or_full(void) {
     path_selector = quiet_condition() ? PATH_QUIET : PATH_FULL;
 }
 
-void ppu_dot_first_half(void) {
-    // The steady path first: it carries most of a rendered frame.
-    if (path_selector == PATH_STEADY && ppu.dot < 253) {
-        steady_first_half();
-    } else if (force_full) {
+static inline void bus_watch(void) {
+    if (cart.watches_ppu_bus) mapper_ppu_bus_watch(ppu.vbus);
+}
+
+// The two kinds of first half apart, so that the common one keeps only the
+// registers it needs.
+__attribute__((noinline)) static void steady_first_half_step(void) {
+    steady_first_half();
+    bus_watch();
+}
+
+__attribute__((noinline)) static void other_first_half_step(void) {
+    if (force_full) {
         full_first_half();
     } else {
         if (path_selector == PATH_UNDECIDED || (region.pal && ppu.scanline >= 264)) {
@@ -988,7 +996,16 @@ void ppu_dot_first_half(void) {
             path_selector = path_after_full(PATH_FULL);
         }
     }
-    if (cart.watches_ppu_bus) mapper_ppu_bus_watch(ppu.vbus);
+    bus_watch();
+}
+
+void ppu_dot_first_half(void) {
+    // The steady path first: it carries most of a rendered frame.
+    if (path_selector == PATH_STEADY && ppu.dot < 253) {
+        steady_first_half_step();
+    } else {
+        other_first_half_step();
+    }
 }
 
 void ppu_dot_second_half(void) {
