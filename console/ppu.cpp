@@ -939,6 +939,48 @@ static inline void calm_second_half(void) {
     ppu.wr = 0;
 }
 
+// The same for a vertical-blank line with rendering on (NTSC 242-259, PAL
+// 242-263: away from the flag dots of lines 241 and 260 and the 2C07's
+// evaluation lines), where the full steps only count, latch and decay.
+static bool calm_vblank_guard(void) {
+    const uint16_t line = ppu.scanline;
+    if (line < 242 || line > (region.pal ? 263 : 259)) return false;
+    if (!ppu_rendering() || !ppu_port_idle || ppu.render_count != 5) return false;
+    if (ppu.eval_bg != ppu.show_bg || ppu.eval_spr != ppu.show_spr) return false;
+    const uint8_t busy = ppu.vblank_pending | ppu.vset | ppu.read2002 | ppu.w2006_delay |
+                         ppu.w2005_delay | ppu.w2001_emph_delay | ppu.w2001_oam_delay |
+                         ppu.w2001_delay;
+    return !busy;
+}
+
+static inline void calm_vblank_first_half(void) {
+    ppu.dot++;
+    ppu.vset_latch1 = 1;
+    ppu.overflow_late = ppu.overflow;
+    if (zapper.port) zapper.dot_counter++;
+    ppu.blnk_latch = 1;
+    ppu.pal_enable = (ppu.vbus & 0x3F00) == 0x3F00;
+    ppu.rd = 0;
+    mapper_read_strobe(0);
+    ppu.ale = 0;
+    ppu.oam_latch = ppu.oam_buffer;
+    ppu.copy_v = 0;
+    if (ppu.oam2_reset) ppu.oam2_reset--;
+    shift_pipelines();
+    decay_tick();
+}
+
+static inline void calm_vblank_second_half(void) {
+    oam2_reset_step();
+    if (ppu.commit) commit_fetch();
+    ppu.oam_buffer = ppu.oam_buffer_in;
+    ppu.vset = 0;
+    ppu.vset_latch2 = 0;
+    sprite0_pipeline_step();
+    ppu.ale = 0;
+    ppu.wr = 0;
+}
+
 static inline bool on_calm_line(void) { return calm_line == ppu.scanline; }
 
 // ---- the half steps -----------------------------------------------------------
@@ -946,6 +988,10 @@ static inline bool on_calm_line(void) { return calm_line == ppu.scanline; }
 // when its guard holds.
 static inline uint8_t path_after_full(uint8_t otherwise) {
     if (!ppu_rendering()) return PATH_UNDECIDED;
+    if (ppu.scanline >= 240) {
+        if (!on_calm_line() && calm_vblank_guard()) calm_line = ppu.scanline;
+        return otherwise;
+    }
     if (!on_calm_line()) {
         if (!calm_guard()) return otherwise;
         calm_line = ppu.scanline;
@@ -969,13 +1015,8 @@ static inline void bus_watch(void) {
     if (cart.watches_ppu_bus) mapper_ppu_bus_watch(ppu.vbus);
 }
 
-// The two kinds of first half apart, so that the common one keeps only the
-// registers it needs.
-__attribute__((noinline)) static void steady_first_half_step(void) {
-    steady_first_half();
-    bus_watch();
-}
-
+// The paths other than the steady one apart, so that the steady half steps
+// keep only the registers they need.
 __attribute__((noinline)) static void other_first_half_step(void) {
     if (force_full) {
         full_first_half();
@@ -987,7 +1028,11 @@ __attribute__((noinline)) static void other_first_half_step(void) {
             quiet_first_half();
         } else {
             if (on_calm_line() && ppu.dot != 340) {
-                calm_first_half();
+                if (ppu.scanline < 240) {
+                    calm_first_half();
+                } else {
+                    calm_vblank_first_half();
+                }
             } else {
                 // The line ends here: the next one finds its own guard.
                 if (ppu.dot == 340) calm_line = NO_CALM_LINE;
@@ -1001,18 +1046,15 @@ __attribute__((noinline)) static void other_first_half_step(void) {
 
 void ppu_dot_first_half(void) {
     // The steady path first: it carries most of a rendered frame.
-    if (path_selector == PATH_STEADY && ppu.dot < 253) {
-        steady_first_half_step();
-    } else {
+    if (path_selector != PATH_STEADY || ppu.dot >= 253) {
         other_first_half_step();
-    }
-}
-
-void ppu_dot_second_half(void) {
-    if (path_selector == PATH_STEADY) {
-        steady_second_half();
         return;
     }
+    steady_first_half();
+    bus_watch();
+}
+
+__attribute__((noinline)) static void other_second_half_step(void) {
     if (force_full) {
         full_second_half();
         return;
@@ -1022,12 +1064,24 @@ void ppu_dot_second_half(void) {
         quiet_second_half();
     } else {
         if (on_calm_line()) {
-            calm_second_half();
+            if (ppu.scanline < 240) {
+                calm_second_half();
+            } else {
+                calm_vblank_second_half();
+            }
         } else {
             full_second_half();
         }
         path_selector = path_after_full(path_selector);
     }
+}
+
+void ppu_dot_second_half(void) {
+    if (path_selector != PATH_STEADY) {
+        other_second_half_step();
+        return;
+    }
+    steady_second_half();
 }
 
 void ppu_force_full_path(bool on) {

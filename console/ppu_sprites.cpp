@@ -186,9 +186,20 @@ __attribute__((always_inline)) static inline void eval_step(bool pre) {
 void ppu_sprite_clear_step(bool pre) { clear_step(pre); }
 void ppu_sprite_eval_step(bool pre) { eval_step(pre); }
 
+// With evaluation on, nothing to corrupt and a visible line, the clear step
+// and the odd dots of the evaluation reduce to their bus moves.
 void ppu_sprite_step_steady(void) {
-    if (ppu.dot <= 64) {
-        clear_step(false);
+    const uint16_t dot = ppu.dot;
+    if (dot <= 64) {
+        if (dot & 1) {
+            ppu.oam_buffer_in = 0xFF;
+        } else {
+            ppu.oam2[ppu.oam2_addr] = ppu.oam_buffer;
+            if (PpuSpriteClasses *classes = ppu_present.classes) classes->oam2[ppu.oam2_addr] = 0;
+            if (!ppu.oam2_full) oam2_address_step();
+        }
+    } else if ((dot & 1) && dot != 65) {
+        ppu.oam_buffer_in = ppu.oam[ppu.oam_addr];
     } else {
         eval_step(false);
     }
