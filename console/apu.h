@@ -21,6 +21,9 @@ int apu_audio_stage(void);
 int apu_audio_read(int16_t *buffer, int count);
 void apu_set_buttons(int port, uint8_t buttons);
 const void *apu_state_blob(uint32_t *size);
+// Replaces the record with a saved "APU " section; false (nothing changed)
+// unless the size is the record's.
+bool apu_state_load(const void *data, uint32_t size);
 void apu_dump_state(FILE *out);
 uint64_t apu_state_hash(uint64_t seed);
 void apu_channel_outputs(uint8_t out[5]);
@@ -31,9 +34,14 @@ bool dma_halt_wanted(void);
 // One stolen cycle.
 void dma_cycle(void);
 bool oam_dma_active(void);
-// Called at the start and the end of every CPU bus cycle.
+// Called at the start and the end of every CPU bus cycle (the end of a
+// stolen cycle too): an implicit-abort request lives until then.
 void dmc_abort_settle(void);
-// A controller-port read that happens while DMA is under way loses the port's
-// bits when the data bus was already driven in the same access. One rule,
-// used by every place that reads a port.
+// A controller-port read made by an OAM DMA read cycle (the CPU halted on
+// $4000-$401F, the DMA address's low bits on $16/$17) loses the port's bits
+// when the memory already drove the data bus in the same access: true then,
+// and the byte stays hw.data_bus; the port has been clocked all the same. A
+// DMC fetch in the same situation gets the port's bits under the driven upper
+// bits. One rule, used by every place that reads a port; it reads
+// hw.data_driven itself.
 bool dma_port_read_conflict(void);

@@ -55,7 +55,16 @@ struct CartRegs {
     uint16_t irq_latch16, irq_counter16;
     int16_t irq_prescaler;
     uint8_t irq_mode;
-    // The board families with blocks of their own append them here.
+    // The board families with blocks of their own follow, in this order:
+    // MMC5, the disk drive, VRC6 sound, Namco 163, Jaleco SS88006, RAMBO-1,
+    // FME-7 and 5B, VRC7. Only RAMBO-1's is here so far.
+    struct {
+        uint8_t reg[16];      // R0-R15
+        uint8_t cycle_mode;   // 1: the counter counts CPU cycles, 0: A12 rises
+        uint8_t prescaler;    // 0-3, cycle mode only
+        uint8_t delay;        // CPU cycles until IRQ out rises; 0 none running
+        uint8_t bank_bit7[8]; // bit 7 of each pattern page's value (board 158's nametables)
+    } rambo;
 };
 
 enum CartMirroring : uint8_t {
@@ -101,11 +110,51 @@ struct CartState {
 
 extern CartState cart;
 
+// A row of the built-in cartridge database (28 bytes, the generated table's
+// layout). Rows are matched by the CRC-32 of PRG + CHR and the header's mapper.
+struct RomDbEntry {
+    uint32_t crc;
+    uint16_t mapper;
+    uint16_t alt_mapper; // ROM_DB_NO_MAPPER when the row names no second mapper
+    uint8_t submapper;
+    uint8_t mirroring;   // 0 keep, 2 vertical, other non-zero horizontal
+    uint8_t has_ram;     // the two RAM sizes below are given
+    uint8_t pad0;
+    uint16_t prg_ram;
+    uint16_t prg_nvram;
+    uint8_t four_screen;
+    uint8_t pad1[3];
+    uint32_t prg_size;
+    uint32_t chr_size;
+};
+static_assert(sizeof(RomDbEntry) == 28, "database rows are 28 bytes");
+enum : uint16_t { ROM_DB_NO_MAPPER = 0xFFFF };
+
+// The table generated from console/rom_db.txt at build time.
+extern const RomDbEntry rom_db_rows[];
+extern const uint32_t rom_db_row_count;
+
+// Every loader function below returns false on failure and leaves a one-line
+// reason (no file name, no trailing newline) for cart_load_error; the caller
+// prints it after the file's name.
+const char *cart_load_error(void);
+
 bool cart_parse_header(const uint8_t *image, uint32_t length, CartHeader *out);
 bool cart_image_header(const uint8_t *image, uint32_t length, CartHeader *out);
+// Corrects the header from the database by the CRC-32 of PRG + CHR (the bytes
+// given); true when a row matched.
+bool cart_db_lookup(CartHeader *header, const uint8_t *prg_chr, uint32_t length);
 bool cart_load_ines(const uint8_t *image, uint32_t length);
 uint32_t crc32_update(uint32_t crc, const uint8_t *bytes, uint32_t length);
 bool cart_metadata_matches(const CartHeader *header, uint32_t expected, bool pal);
 uint32_t cart_metadata_hash(const CartHeader *header, uint8_t nes2, uint8_t timing);
 bool cart_file_is_fds(const char *path);
 void eeprom_reset(SerialEeprom *eeprom, uint16_t size);
+// Puts the serial lines at rest (clock and data high, idle, no write pending);
+// the stored bytes stay.
+void eeprom_lines_reset(SerialEeprom *eeprom);
+
+// FNV-1a 32-bit, continuing from h (start with CART_FNV1A32_BASIS). The
+// metadata hash and the cartridge identity over PRG ROM both use it.
+enum : uint32_t { CART_FNV1A32_BASIS = 0x811C9DC5u };
+uint32_t cart_fnv1a32(uint32_t h, const uint8_t *bytes, uint32_t length);

@@ -16,6 +16,13 @@ void cpu_set_nmi_line(uint8_t level);
 // Runs the instruction at cpu.pc (or an interrupt entry, or the JAM sequence).
 void cpu_step(void);
 
+// The saved form of the record: its 19 bytes and a zero pad byte.
+#define CPU_STATE_SIZE 20u
+void cpu_state_save(uint8_t out[CPU_STATE_SIZE]);
+// Replaces the record from a saved form; false (and nothing changed) when the
+// size is not CPU_STATE_SIZE. Flags holding anything but 0/1 are masked.
+bool cpu_state_load(const uint8_t *bytes, uint32_t size);
+
 // P as pushed by BRK/PHP (b = 1) or IRQ/NMI (b = 0): NV1BDIZC.
 static inline uint8_t cpu_p_pushed(uint8_t b) {
     return (uint8_t)(cpu.n << 7 | cpu.v << 6 | 1 << 5 | b << 4 | cpu.d << 3 | cpu.i << 2 |

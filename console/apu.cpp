@@ -1,0 +1,518 @@
+// The 2A03's sound channels: the $4000-$4017 write decode, the $4015 status
+// read, the per-cycle step (frame counter, length counters, envelopes, sweeps,
+// channel timers, the DMC output unit and its fetch requests), the IRQ line,
+// and the dump and hash of the state record.
+#include <string.h>
+
+#include "console/apu.h"
+#include "console/apu_state.h"
+#include "console/machine.h"
+#include "console/mapper.h"
+#include "console/trace.h"
+
+ApuState apu;
+
+namespace {
+
+const uint8_t length_table[32] = {10, 254, 20, 2,  40, 4,  80, 6,  160, 8,  60, 10, 14, 12, 26, 14,
+                                  12, 16,  24, 18, 48, 20, 96, 22, 192, 24, 72, 26, 16, 28, 32, 30};
+const uint8_t duty_table[4] = {0x40, 0x60, 0x78, 0x9F};
+// Indexed [pal][value & 15], in CPU cycles.
+const uint16_t noise_periods[2][16] = {
+    {4, 8, 16, 32, 64, 96, 128, 160, 202, 254, 380, 508, 762, 1016, 2034, 4068},
+    {4, 8, 14, 30, 60, 88, 118, 148, 188, 236, 354, 472, 708, 944, 1890, 3778}};
+const uint16_t dmc_rates[2][16] = {
+    {428, 380, 340, 320, 286, 254, 226, 214, 190, 160, 142, 128, 106, 84, 72, 54},
+    {398, 354, 316, 298, 276, 236, 210, 198, 176, 148, 132, 118, 98, 78, 66, 50}};
+
+// Frame-counter steps: quarter-only, quarter and half, the three 4-step IRQ
+// steps, and the 5-step mode's last clock and restart.
+struct FrameSteps {
+    uint16_t quarter1, both, quarter2, irq1, irq2, irq3, five_clock, five_reset;
+};
+const FrameSteps frame_steps[2] = {{7457, 14913, 22371, 29828, 29829, 29830, 37281, 37282},
+                                   {8313, 16627, 24939, 33252, 33253, 33254, 41565, 41566}};
+
+struct StateFieldInfo {
+    const char *name;
+    uint16_t offset;
+    uint16_t size;
+};
+
+#define APU_FIELD(f)                                                                               \
+    { #f, (uint16_t)offsetof(ApuState, f), (uint16_t)sizeof(ApuState::f) }
+const StateFieldInfo apu_fields[] = {
+    APU_FIELD(put),
+    APU_FIELD(five_step),
+    APU_FIELD(irq_inhibit),
+    APU_FIELD(reset_delay),
+    APU_FIELD(counter),
+    APU_FIELD(quarter),
+    APU_FIELD(half),
+    APU_FIELD(frame_irq),
+    APU_FIELD(frame_irq_clear),
+    APU_FIELD(frame_irq_out),
+    APU_FIELD(len),
+    APU_FIELD(reg),
+    APU_FIELD(dmc_irq_enable),
+    APU_FIELD(dmc_loop),
+    APU_FIELD(dmc_irq),
+    APU_FIELD(dmc_rate),
+    APU_FIELD(dmc_timer),
+    APU_FIELD(dmc_level),
+    APU_FIELD(dmc_sample_addr),
+    APU_FIELD(dmc_sample_len),
+    APU_FIELD(dmc_bytes),
+    APU_FIELD(dmc_addr),
+    APU_FIELD(dmc_buffer),
+    APU_FIELD(dmc_bits),
+    APU_FIELD(dmc_silent),
+    APU_FIELD(dmc_have_buffer),
+    APU_FIELD(dmc_shifter),
+    APU_FIELD(dmc_out_silent),
+    APU_FIELD(dmc_playing),
+    APU_FIELD(dmc_enable),
+    APU_FIELD(dmc_enable_delay),
+    APU_FIELD(dmc_start_delay),
+    APU_FIELD(dmc_dma_cooldown),
+    APU_FIELD(implicit_abort),
+    APU_FIELD(implicit_abort_armed),
+    APU_FIELD(dmc_dma),
+    APU_FIELD(dmc_dma_halt),
+    APU_FIELD(oam_dma),
+    APU_FIELD(oam_dma_first),
+    APU_FIELD(oam_dma_halt),
+    APU_FIELD(oam_dma_aligned),
+    APU_FIELD(oam_dma_page),
+    APU_FIELD(oam_dma_index),
+    APU_FIELD(oam_dma_value),
+    APU_FIELD(strobe),
+    APU_FIELD(strobed),
+    APU_FIELD(shift),
+    APU_FIELD(shift_delay),
+    APU_FIELD(buttons),
+};
+#undef APU_FIELD
+static_assert(sizeof(apu_fields) / sizeof(apu_fields[0]) == 49, "49 named APU fields");
+
+int pal_index(void) {
+    return region.pal ? 1 : 0;
+}
+
+void length_load(int channel, uint8_t value) {
+    ApuLength &l = apu.len[channel];
+    if (!l.enabled) return;
+    l.reload_pending = 1;
+    l.reload_value = length_table[value >> 3];
+}
+
+// The sweep unit's target period; pulse 1 negates in ones' complement.
+uint16_t sweep_target(int p) {
+    const ApuPulse &pulse = apu.pulse[p];
+    const uint8_t r = apu.reg[p * 4 + 1];
+    const uint16_t change = pulse.period >> (r & 7);
+    if (!(r & 0x08)) return (uint16_t)(pulse.period + change);
+    const int target = (int)pulse.period - change - (p == 0 ? 1 : 0);
+    return (uint16_t)(target < 0 ? 0 : target);
+}
+
+void envelope_clock(uint8_t *start, uint8_t *divider, uint8_t *level, uint8_t reg0) {
+    if (*start) {
+        *start = 0;
+        *level = 15;
+        *divider = reg0 & 15;
+        return;
+    }
+    if (*divider) {
+        *divider -= 1;
+        return;
+    }
+    *divider = reg0 & 15;
+    if (*level)
+        *level -= 1;
+    else if (reg0 & 0x20)
+        *level = 15;
+}
+
+void quarter_clock(void) {
+    for (int p = 0; p < 2; p++) {
+        ApuPulse &pulse = apu.pulse[p];
+        envelope_clock(&pulse.env_start, &pulse.env_divider, &pulse.env_level, apu.reg[p * 4]);
+    }
+    envelope_clock(&apu.noise.env_start, &apu.noise.env_divider, &apu.noise.env_level, apu.reg[12]);
+    ApuTriangle &t = apu.triangle;
+    if (t.linear_reload)
+        t.linear = apu.reg[8] & 0x7F;
+    else if (t.linear)
+        t.linear -= 1;
+    if (!(apu.reg[8] & 0x80)) t.linear_reload = 0;
+}
+
+void sweep_clock(void) {
+    for (int p = 0; p < 2; p++) {
+        ApuPulse &pulse = apu.pulse[p];
+        const uint8_t r = apu.reg[p * 4 + 1];
+        if (pulse.sweep_divider == 0) {
+            const uint16_t target = sweep_target(p);
+            if ((r & 7) && (r & 0x80) && pulse.period > 7 && target < 2048) pulse.period = target;
+            pulse.sweep_reload = 0;
+            pulse.sweep_divider = (r >> 4) & 7;
+        } else if (pulse.sweep_reload) {
+            pulse.sweep_reload = 0;
+            pulse.sweep_divider = (r >> 4) & 7;
+        } else {
+            pulse.sweep_divider -= 1;
+        }
+    }
+}
+
+void length_step(bool half_clock) {
+    if (half_clock || apu.len[0].reload_pending || apu.len[1].reload_pending ||
+        apu.len[2].reload_pending || apu.len[3].reload_pending) {
+        for (int c = 0; c < 4; c++) {
+            ApuLength &l = apu.len[c];
+            if (half_clock) {
+                // A load that lands on a half clock only counts when the
+                // counter is 0.
+                bool reloaded = false;
+                if (l.reload_pending) {
+                    if (l.counter == 0) {
+                        l.counter = l.reload_value;
+                        reloaded = true;
+                    }
+                    l.reload_pending = 0;
+                }
+                if (!l.enabled)
+                    l.counter = 0;
+                else if (l.counter && !l.halt && !reloaded)
+                    l.counter -= 1;
+            } else if (l.reload_pending) {
+                l.counter = l.reload_value;
+                l.reload_pending = 0;
+            }
+        }
+    }
+    // The halt bits act one step after their registers changed.
+    apu.len[LEN_PULSE1].halt = (apu.reg[0] >> 5) & 1;
+    apu.len[LEN_PULSE2].halt = (apu.reg[4] >> 5) & 1;
+    apu.len[LEN_TRIANGLE].halt = apu.reg[8] >> 7;
+    apu.len[LEN_NOISE].halt = (apu.reg[12] >> 5) & 1;
+}
+
+// Runs the frame counter for one step and says which clocks it gives.
+void frame_counter_step(bool *quarter_clock_out, bool *half_clock_out) {
+    if (apu.reset_delay != 0xFF) {
+        if (apu.reset_delay == 0) apu.counter = 0;
+        apu.reset_delay -= 1; // 0 passes to 0xFF: idle again
+    }
+    const uint16_t c = ++apu.counter;
+    const FrameSteps &s = frame_steps[pal_index()];
+    bool event = true, q = false, h = false;
+    if (c == s.quarter1 || c == s.quarter2) {
+        q = true;
+        h = apu.half;
+    } else if (c == s.both) {
+        q = h = true;
+    } else if (!apu.five_step && c == s.irq1) {
+        apu.frame_irq = 1;
+    } else if (!apu.five_step && c == s.irq2) {
+        apu.frame_irq = 1;
+        if (!apu.irq_inhibit) apu.frame_irq_out = 1;
+        q = h = true;
+    } else if (!apu.five_step && c == s.irq3) {
+        apu.frame_irq = !apu.irq_inhibit;
+        if (!apu.irq_inhibit) apu.frame_irq_out = 1;
+        apu.counter = 0;
+    } else if (apu.five_step && c == s.five_clock) {
+        q = h = true;
+    } else if (apu.five_step && c == s.five_reset) {
+        apu.counter = 0;
+    } else {
+        event = false;
+    }
+    if (!event) {
+        q = apu.quarter;
+        h = apu.half;
+    }
+    // The requests are cleared whether or not audio is on, so that the saved
+    // state never depends on sound output.
+    if (q) apu.quarter = 0;
+    if (h) apu.half = 0;
+    *quarter_clock_out = q;
+    *half_clock_out = h;
+}
+
+// The DMC output unit, clocked on get cycles.
+void dmc_output_step(void) {
+    if (apu.dmc_timer > 2) {
+        apu.dmc_timer -= 2;
+    } else {
+        apu.dmc_timer = apu.dmc_rate;
+        if (!apu.dmc_out_silent) {
+            if (apu.dmc_shifter & 1) {
+                if (apu.dmc_level <= 125) apu.dmc_level += 2;
+            } else if (apu.dmc_level >= 2) {
+                apu.dmc_level -= 2;
+            }
+        }
+        apu.dmc_shifter >>= 1;
+        if (apu.dmc_bits) apu.dmc_bits -= 1;
+        if (apu.dmc_bits == 0) {
+            apu.dmc_bits = 8;
+            apu.dmc_out_silent = !apu.dmc_have_buffer;
+            if (apu.dmc_have_buffer) {
+                apu.dmc_shifter = apu.dmc_buffer;
+                // The buffer is empty now: the next byte must be fetched, not
+                // replayed.
+                apu.dmc_have_buffer = 0;
+            }
+            if (apu.dmc_bytes || apu.implicit_abort_armed) {
+                if (!apu.dmc_dma && apu.dmc_dma_cooldown != 2) apu.dmc_dma = apu.dmc_dma_halt = 1;
+                if (apu.implicit_abort_armed) {
+                    apu.implicit_abort = 1;
+                    apu.implicit_abort_armed = 0;
+                }
+                apu.dmc_silent = 0;
+            } else {
+                apu.dmc_silent = 1;
+            }
+        }
+    }
+    if (apu.dmc_dma_cooldown)
+        apu.dmc_dma_cooldown -= apu.dmc_dma_cooldown > 2 ? 2 : apu.dmc_dma_cooldown;
+}
+
+uint8_t pulse_output(int p) {
+    const ApuPulse &pulse = apu.pulse[p];
+    const uint8_t r0 = apu.reg[p * 4];
+    if (!((duty_table[r0 >> 6] >> (7 - (pulse.duty_step & 7))) & 1)) return 0;
+    if (apu.len[p].counter == 0 || pulse.period <= 7 || sweep_target(p) >= 2048) return 0;
+    return (r0 & 0x10) ? (r0 & 15) : (pulse.env_level & 15);
+}
+
+uint8_t noise_output(void) {
+    if (apu.len[LEN_NOISE].counter == 0 || (apu.noise.shift & 1)) return 0;
+    const uint8_t r0 = apu.reg[12];
+    return (r0 & 0x10) ? (r0 & 15) : (apu.noise.env_level & 15);
+}
+
+void channel_outputs(uint8_t out[5]) {
+    out[0] = pulse_output(0);
+    out[1] = pulse_output(1);
+    out[2] = apu.triangle.output & 15;
+    out[3] = noise_output();
+    out[4] = apu.dmc_level & 0x7F;
+}
+
+// Channel timers and the mix: only while audio is on.
+void sample_step(void) {
+    if (!apu.put) {
+        for (int p = 0; p < 2; p++) {
+            ApuPulse &pulse = apu.pulse[p];
+            if (pulse.timer == 0) {
+                pulse.timer = pulse.period;
+                pulse.duty_step = (pulse.duty_step + 1) & 7;
+            } else {
+                pulse.timer -= 1;
+            }
+        }
+    }
+    ApuNoise &n = apu.noise;
+    if (n.timer == 0) {
+        const int tap = (apu.reg[14] & 0x80) ? 6 : 1;
+        n.shift = (uint16_t)((((n.shift ^ (n.shift >> tap)) & 1) << 14) | (n.shift >> 1));
+        n.timer = n.period;
+    }
+    if (n.timer) n.timer -= 1;
+    ApuTriangle &t = apu.triangle;
+    if (t.timer) {
+        t.timer -= 1;
+    } else {
+        t.timer = t.period;
+        if (apu.len[LEN_TRIANGLE].counter && t.linear) t.step = (t.step + 1) & 31;
+    }
+    // Periods 0 and 1 would be ultrasonic: the output holds instead.
+    if (t.period > 1) t.output = t.step > 15 ? t.step - 16 : 15 - t.step;
+
+    uint8_t out[5];
+    channel_outputs(out);
+    apu_audio_push(out);
+}
+
+} // namespace
+
+void apu_power_on(void) {
+    memset(&apu, 0, sizeof apu);
+    apu.put = 1;
+    apu.reset_delay = 0xFF;
+    apu.dmc_rate = dmc_rates[pal_index()][0];
+    apu.dmc_timer = 1022;
+    apu.dmc_addr = 0xC000;
+    apu.dmc_sample_addr = 0xC000;
+    apu.dmc_sample_len = 1;
+    apu.dmc_bits = 8;
+    apu.dmc_silent = 1;
+    apu.dmc_out_silent = 1;
+    apu.noise.shift = 1;
+    apu.noise.period = noise_periods[pal_index()][0];
+    apu.triangle.output = 15;
+}
+
+void apu_write(uint16_t address, uint8_t value) {
+    if (address >= 0x4000 && address <= 0x400F) apu.reg[address & 15] = value;
+    switch (address) {
+    case 0x4001: apu.pulse[0].sweep_reload = 1; break;
+    case 0x4005: apu.pulse[1].sweep_reload = 1; break;
+    case 0x4002: apu.pulse[0].period = (apu.pulse[0].period & 0x700) | value; break;
+    case 0x4006: apu.pulse[1].period = (apu.pulse[1].period & 0x700) | value; break;
+    case 0x400A: apu.triangle.period = (apu.triangle.period & 0x700) | value; break;
+    case 0x4003:
+    case 0x4007: {
+        const int p = (address >> 2) & 1;
+        length_load(p, value);
+        ApuPulse &pulse = apu.pulse[p];
+        pulse.period = (uint16_t)((pulse.period & 0xFF) | (value & 7) << 8);
+        pulse.duty_step = 0;
+        pulse.env_start = 1;
+        break;
+    }
+    case 0x400B:
+        length_load(LEN_TRIANGLE, value);
+        apu.triangle.period = (uint16_t)((apu.triangle.period & 0xFF) | (value & 7) << 8);
+        apu.triangle.linear_reload = 1;
+        break;
+    case 0x400E: apu.noise.period = noise_periods[pal_index()][value & 15]; break;
+    case 0x400F:
+        length_load(LEN_NOISE, value);
+        apu.noise.env_start = 1;
+        break;
+    case 0x4010:
+        apu.dmc_loop = (value >> 6) & 1;
+        apu.dmc_irq_enable = (value >> 7) & 1;
+        apu.dmc_rate = dmc_rates[pal_index()][value & 15];
+        if (!(value & 0x80)) apu.dmc_irq = 0;
+        break;
+    case 0x4011: apu.dmc_level = value & 0x7F; break;
+    case 0x4012: apu.dmc_sample_addr = (uint16_t)(0xC000 + value * 64); break;
+    case 0x4013: apu.dmc_sample_len = (uint16_t)(value * 16 + 1); break;
+    case 0x4014:
+        apu.oam_dma = apu.oam_dma_first = 1;
+        apu.oam_dma_index = 0;
+        apu.oam_dma_page = value;
+        break;
+    case 0x4015: {
+        const bool put = apu.put != 0;
+        apu.dmc_enable = (value >> 4) & 1;
+        for (int c = 0; c < 4; c++) {
+            apu.len[c].enabled = (value >> c) & 1;
+            if (!apu.len[c].enabled) apu.len[c].counter = 0;
+        }
+        apu.dmc_enable_delay = put ? 3 : 4;
+        if (apu.dmc_enable) {
+            if (apu.dmc_bytes == 0) {
+                apu.dmc_addr = apu.dmc_sample_addr;
+                apu.dmc_bytes = apu.dmc_sample_len;
+                if (apu.dmc_silent) apu.dmc_start_delay = 2;
+            }
+            if ((!put && apu.dmc_timer == 10) || (put && apu.dmc_timer == 8))
+                apu.implicit_abort_armed = 1;
+        } else if ((!put && apu.dmc_timer == 2) || (put && apu.dmc_timer == apu.dmc_rate)) {
+            apu.dmc_enable_delay = put ? 5 : 6;
+        }
+        apu.dmc_irq = 0;
+        break;
+    }
+    case 0x4016: ports_strobe_write(value); break;
+    case 0x4017:
+        apu.five_step = (value >> 7) & 1;
+        apu.irq_inhibit = (value >> 6) & 1;
+        if (apu.five_step) apu.quarter = apu.half = 1;
+        if (apu.irq_inhibit) apu.frame_irq = apu.frame_irq_out = 0;
+        apu.reset_delay = apu.put ? 3 : 4;
+        break;
+    default: break;
+    }
+}
+
+uint8_t apu_status_read(void) {
+    uint8_t v = 0;
+    if (apu.dmc_irq) v |= 0x80;
+    if (apu.frame_irq) v |= 0x40;
+    v |= hw.internal_bus & 0x20;
+    if (apu.dmc_bytes && apu.dmc_enable) v |= 0x10;
+    for (int c = 0; c < 4; c++)
+        if (apu.len[c].counter) v |= (uint8_t)(1 << c);
+    apu.frame_irq_clear = 1;
+    hw.internal_bus = v;
+    return v;
+}
+
+void apu_cycle(void) {
+    ports_step();
+
+    if (apu.put) {
+        if (apu.frame_irq_clear) apu.frame_irq_clear = apu.frame_irq_out = apu.frame_irq = 0;
+        if (apu.dmc_start_delay && --apu.dmc_start_delay == 0 && !apu.dmc_dma) {
+            apu.dmc_dma = apu.dmc_dma_halt = 1;
+            apu.dmc_silent = 0;
+        }
+    } else {
+        dmc_output_step();
+    }
+
+    if (apu.dmc_enable_delay && --apu.dmc_enable_delay == 0) {
+        apu.dmc_playing = apu.dmc_enable;
+        if (!apu.dmc_enable) apu.dmc_bytes = 0;
+    }
+
+    bool q, h;
+    frame_counter_step(&q, &h);
+    if (apu_audio_on) {
+        if (q) quarter_clock();
+        if (h) sweep_clock();
+    }
+    length_step(h);
+    if (apu_audio_on) sample_step();
+    apu.put ^= 1;
+}
+
+void apu_irq_update(void) {
+    hw.irq_line = (mapper_irq_line() || apu.dmc_irq || apu.frame_irq_out) ? 1 : 0;
+    // This cycle's request reaches the line at the next sample.
+    if (apu.frame_irq && !apu.irq_inhibit) apu.frame_irq_out = 1;
+}
+
+const void *apu_state_blob(uint32_t *size) {
+    if (size) *size = (uint32_t)sizeof apu;
+    return &apu;
+}
+
+bool apu_state_load(const void *data, uint32_t size) {
+    if (!data || size != sizeof apu) return false;
+    memcpy(&apu, data, sizeof apu);
+    return true;
+}
+
+void apu_dump_state(FILE *out) {
+    const uint8_t *bytes = (const uint8_t *)&apu;
+    for (const StateFieldInfo &f : apu_fields) {
+        fprintf(out, "apu.%s", f.name);
+        for (uint16_t i = 0; i < f.size; i++) {
+            if (i % 32 == 0) fputc(' ', out);
+            fprintf(out, "%02X", bytes[f.offset + i]);
+        }
+        fputc('\n', out);
+    }
+}
+
+uint64_t apu_state_hash(uint64_t seed) {
+    const uint8_t *bytes = (const uint8_t *)&apu;
+    uint64_t h = 0;
+    for (const StateFieldInfo &f : apu_fields)
+        for (uint16_t i = 0; i < f.size; i++) h = h * 131 + bytes[f.offset + i];
+    return hash_combine(seed, h);
+}
+
+void apu_channel_outputs(uint8_t out[5]) {
+    channel_outputs(out);
+}

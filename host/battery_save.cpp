@@ -1,0 +1,100 @@
+// Battery saves. The machine facade copies a region in and out; this file
+// owns the files.
+#include "host/battery_save.h"
+
+#include <errno.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "console/machine.h"
+#include "platform/atomic_file.h"
+#include "platform/paths.h"
+
+static const char *battery_program_override;
+
+void battery_save_set_program_path(const char *path) {
+    battery_program_override = path;
+}
+
+bool default_save_path(const char *rom, const char *extension, char *out, size_t capacity) {
+    if (!rom || !extension || !out || capacity == 0) return false;
+    char program[1024];
+    size_t length;
+    if (battery_program_override) {
+        int n = snprintf(program, sizeof program, "%s", battery_program_override);
+        length = n > 0 && (size_t)n < sizeof program ? (size_t)n : 0;
+    } else {
+        length = path_program(program, sizeof program);
+    }
+    char folder[1024];
+    const char *slash = length && length < 900 ? strrchr(program, '/') : nullptr;
+    if (slash)
+        snprintf(folder, sizeof folder, "%.*s", (int)(slash - program), program);
+    else
+        snprintf(folder, sizeof folder, ".");
+
+    char saves[1100];
+    int n = snprintf(saves, sizeof saves, "%s/saves", folder);
+    if (n < 0 || (size_t)n >= sizeof saves || !path_make_folder(saves, 0777)) return false;
+
+    const char *name = rom;
+    for (const char *p = rom; *p; p++)
+        if (*p == '/' || *p == '\\') name = p + 1;
+    const char *dot = strrchr(name, '.');
+    int stem = dot ? (int)(dot - name) : (int)strlen(name);
+    n = snprintf(out, capacity, "%s/%.*s.%s", saves, stem, name, extension);
+    return n >= 0 && (size_t)n < capacity;
+}
+
+bool load_battery_save(const char *path, int region) {
+    if (!path || !path[0]) return true;
+    uint32_t size = hw_save_region_size(region);
+    if (size == 0) {
+        fprintf(stderr, "save region %u has no nonvolatile storage\n", (unsigned)region);
+        return false;
+    }
+    FILE *f = fopen(path, "rb");
+    if (!f) {
+        if (errno == ENOENT) return true;
+        fprintf(stderr, "cannot read save %s: %s\n", path, strerror(errno));
+        return false;
+    }
+    // One byte more than the region, so that a longer file shows itself.
+    uint8_t *bytes = (uint8_t *)malloc((size_t)size + 1);
+    bool ok = false;
+    if (bytes) {
+        size_t got = fread(bytes, 1, (size_t)size + 1, f);
+        ok = got == size && !ferror(f) && hw_save_region_put(region, bytes, size);
+    }
+    fclose(f);
+    free(bytes);
+    if (!ok) fprintf(stderr, "invalid save %s: expected exactly %zu bytes\n", path, (size_t)size);
+    return ok;
+}
+
+bool battery_save_write(const char *path, int region) {
+    if (!path || !path[0]) return true;
+    uint32_t size = hw_save_region_size(region);
+    uint8_t *bytes = size ? (uint8_t *)malloc(size) : nullptr;
+    bool ok = (size == 0 || bytes) && hw_save_region_get(region, bytes, size) &&
+              atomic_replace_file(path, bytes, size);
+    free(bytes);
+    if (!ok) fprintf(stderr, "cannot write save %s; previous file retained\n", path);
+    return ok;
+}
+
+bool battery_save_paths_check(const char *rom, const char *cart_save, const char *datach_save) {
+    bool has_cart = cart_save && cart_save[0], has_datach = datach_save && datach_save[0];
+    if ((has_cart && rom && path_same_file(cart_save, rom)) ||
+        (has_datach && rom && path_same_file(datach_save, rom))) {
+        fprintf(stderr, "save files must be different from the ROM image\n");
+        return false;
+    }
+    if (has_cart && has_datach && path_same_file(cart_save, datach_save)) {
+        fprintf(stderr, "cartridge and Datach saves must use different files\n");
+        return false;
+    }
+    return true;
+}

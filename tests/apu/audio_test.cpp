@@ -1,0 +1,160 @@
+// The sound output: a known register sequence gives known samples, sound
+// output never changes the emulated state, the ring's reader, the dump.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/apu.h"
+#include "console/apu_state.h"
+#include "console/machine.h"
+#include "fake_machine.h"
+
+namespace {
+
+const uint64_t frame_cycles = 29781;
+
+// Two frames of music: both pulses with sweep and envelope, the triangle,
+// noise in both modes, a DMC sample, and $4017 writes with immediate clocks.
+void play_sequence(void) {
+    for (int i = 0; i < 64; i++) fake::memory[0xC000 + i] = (uint8_t)(i * 37 + 11);
+    static const uint16_t regs[][2] = {
+        {0x4015, 0x1F}, {0x4000, 0x9A}, {0x4001, 0xA9}, {0x4002, 0x80}, {0x4003, 0x21},
+        {0x4004, 0x5F}, {0x4005, 0x00}, {0x4006, 0x40}, {0x4007, 0x02}, {0x4008, 0x81},
+        {0x400A, 0x60}, {0x400B, 0x01}, {0x400C, 0x04}, {0x400E, 0x05}, {0x400F, 0x30},
+        {0x4010, 0x4C}, {0x4011, 0x20}, {0x4012, 0x00}, {0x4013, 0x03}, {0x4015, 0x1F},
+    };
+    for (const auto &r : regs) fake::write(r[0], (uint8_t)r[1]);
+    fake::run(frame_cycles / 2);
+    fake::write(0x4017, 0x80);
+    fake::write(0x400E, 0x83);
+    fake::write(0x4003, 0x49);
+    fake::run(frame_cycles / 2);
+    fake::write(0x4017, 0x00);
+    fake::write(0x4001, 0x8B);
+    fake::write(0x4000, 0x3F);
+    fake::run(frame_cycles);
+}
+
+uint64_t ring_checksum(int *count) {
+    int16_t buffer[4096];
+    uint64_t h = 0xCBF29CE484222325ull; // FNV-1a over the sample bytes
+    *count = 0;
+    int n;
+    while ((n = apu_audio_read(buffer, 4096)) > 0) {
+        for (int i = 0; i < n; i++) {
+            const uint16_t s = (uint16_t)buffer[i];
+            for (int b = 0; b < 2; b++) {
+                h ^= (uint8_t)(s >> (8 * b));
+                h *= 0x100000001B3ull;
+            }
+        }
+        *count += n;
+    }
+    return h;
+}
+
+// The golden values hold under every compiler: the mix and the filters use
+// no library functions and no fused multiply-adds.
+TEST(Audio, KnownSequenceGivesKnownSamples) {
+    struct Stage {
+        int stage;
+        uint64_t checksum;
+    } stages[] = {{1, 0x7700d5b9b8475527ull}, {2, 0x78a803ff4c3b9687ull}};
+    for (const Stage &s : stages) {
+        fake::power_on();
+        apu_set_audio_stage(s.stage);
+        apu_audio_init(true, 48000);
+        int16_t drain[4096];
+        while (apu_audio_read(drain, 4096) > 0) {
+        }
+        play_sequence();
+        int count = 0;
+        const uint64_t sum = ring_checksum(&count);
+        EXPECT_EQ(count, 1605) << "stage " << s.stage; // two frames at 48 kHz
+        EXPECT_EQ(sum, s.checksum) << "stage " << s.stage << std::hex << " got 0x" << sum;
+        apu_audio_init(false, 0);
+    }
+}
+
+TEST(Audio, SoundOutputNeverChangesTheState) {
+    std::vector<uint64_t> hashes[2];
+    for (int on = 0; on < 2; on++) {
+        fake::power_on();
+        apu_audio_init(on != 0, 44100);
+        for (int frame = 0; frame < 6; frame++) {
+            if (frame % 3 == 0)
+                play_sequence();
+            else
+                fake::run(frame_cycles);
+            hashes[on].push_back(apu_state_hash(0x1234));
+        }
+        apu_audio_init(false, 0);
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+}
+
+TEST(Audio, FullRingKeepsTheNewestSamples) {
+    fake::power_on();
+    apu_audio_init(true, 48000);
+    int16_t drain[4096];
+    while (apu_audio_read(drain, 4096) > 0) {
+    }
+    fake::write(0x4011, 0x7F); // a DC step, so samples are not all zero
+    fake::run(40000 * 38);     // about 40,000 samples
+    int total = 0, n;
+    while ((n = apu_audio_read(drain, 4096)) > 0) total += n;
+    EXPECT_EQ(total, 32767);
+    EXPECT_EQ(apu_audio_read(drain, 4096), 0);
+    EXPECT_EQ(apu_audio_read(nullptr, 10), 0);
+    apu_audio_init(false, 0);
+}
+
+TEST(Audio, StageResolution) {
+    fake::power_on();
+    fake::has_expansion_audio = false;
+    apu_set_audio_stage(0);
+    EXPECT_EQ(apu_audio_stage(), 1);
+    fake::has_expansion_audio = true;
+    EXPECT_EQ(apu_audio_stage(), 2);
+    apu_set_audio_stage(1);
+    EXPECT_EQ(apu_audio_stage(), 1);
+    apu_set_audio_stage(7); // refused
+    EXPECT_EQ(apu_audio_stage(), 1);
+    apu_set_audio_stage(0);
+    fake::has_expansion_audio = false;
+}
+
+TEST(ApuState, DumpAndBlob) {
+    fake::power_on();
+    fake::run(300);
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *out = open_memstream(&text, &size);
+    apu_dump_state(out);
+    fclose(out);
+    const std::string dump(text, size);
+    free(text);
+    EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 49);
+    EXPECT_EQ(dump.rfind("apu.put ", 0), 0u);
+    // Multi-byte fields print in record (little-endian) order.
+    char counter[32];
+    snprintf(counter, sizeof counter, "apu.counter %02X%02X\n", apu.counter & 0xFF,
+             apu.counter >> 8);
+    EXPECT_NE(dump.find(counter), std::string::npos);
+    EXPECT_NE(dump.find("apu.dmc_timer "), std::string::npos);
+    EXPECT_NE(dump.find("\napu.buttons 0000\n"), std::string::npos);
+
+    uint32_t blob_size = 0;
+    const void *blob = apu_state_blob(&blob_size);
+    EXPECT_EQ(blob_size, 132u);
+    uint8_t saved[132];
+    memcpy(saved, blob, sizeof saved);
+    const uint64_t h = apu_state_hash(7);
+    fake::run(1000);
+    EXPECT_NE(apu_state_hash(7), h);
+    EXPECT_FALSE(apu_state_load(saved, 131));
+    EXPECT_TRUE(apu_state_load(saved, 132));
+    EXPECT_EQ(apu_state_hash(7), h);
+}
+
+} // namespace

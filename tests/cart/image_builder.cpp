@@ -1,0 +1,120 @@
+#include "tests/cart/image_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+#include "console/boards/board.h"
+#include "console/machine.h"
+#include "console/mapper.h"
+
+namespace carttest {
+
+std::vector<uint8_t> tagged_pages(uint32_t kb, uint8_t seed) {
+    std::vector<uint8_t> bytes(kb * 1024);
+    for (uint32_t k = 0; k < kb; k++)
+        for (uint32_t j = 0; j < 1024; j += 2) {
+            bytes[k * 1024 + j] = (uint8_t)(k & 0xFF);
+            bytes[k * 1024 + j + 1] = (uint8_t)(((k >> 8) & 0x0F) | (seed << 4));
+        }
+    return bytes;
+}
+
+std::vector<uint8_t> ines_image(uint16_t mapper, uint32_t prg_kb, uint32_t chr_kb, uint8_t flags6,
+                                uint8_t seed) {
+    std::vector<uint8_t> image(16, 0);
+    image[0] = 'N';
+    image[1] = 'E';
+    image[2] = 'S';
+    image[3] = 0x1A;
+    image[4] = (uint8_t)(prg_kb / 16);
+    image[5] = (uint8_t)(chr_kb / 8);
+    image[6] = (uint8_t)(((mapper & 0x0F) << 4) | (flags6 & 0x0F));
+    image[7] = (uint8_t)(mapper & 0xF0);
+    std::vector<uint8_t> prg = tagged_pages(prg_kb, seed), chr = tagged_pages(chr_kb, seed);
+    image.insert(image.end(), prg.begin(), prg.end());
+    image.insert(image.end(), chr.begin(), chr.end());
+    return image;
+}
+
+void make_nes2(std::vector<uint8_t> &image, uint8_t submapper) {
+    const uint16_t mapper = (uint16_t)((image[7] & 0xF0) | (image[6] >> 4));
+    image[7] = (uint8_t)((image[7] & 0xF3) | 0x08);
+    image[8] = (uint8_t)((submapper << 4) | ((mapper >> 8) & 0x0F));
+}
+
+void load(const std::vector<uint8_t> &image) {
+    hw.cycles = 1000;
+    ASSERT_TRUE(cart_load_ines(image.data(), (uint32_t)image.size())) << cart_load_error();
+}
+
+int prg_kb_at(uint16_t address) {
+    const uint32_t entry = cart.prg_map[(address >> 12) & 7];
+    if (entry & PRG_MAP_UNMAPPED) return -2;
+    if (entry & PRG_MAP_RAM) return -1;
+    const uint32_t offset = entry | (address & 0xC00);
+    return cart.prg[offset + 2] | ((cart.prg[offset + 3] & 0x0F) << 8);
+}
+
+std::vector<int> prg_banks8() {
+    std::vector<int> banks;
+    for (uint32_t address = 0x8000; address < 0x10000; address += 0x2000) {
+        const int first = prg_kb_at((uint16_t)address);
+        bool whole = first >= 0 && first % 8 == 0;
+        for (int kb = 1; kb < 8 && whole; kb++)
+            whole = prg_kb_at((uint16_t)(address + kb * 0x400)) == first + kb;
+        banks.push_back(whole ? first / 8 : first < 0 ? first : -3);
+    }
+    return banks;
+}
+
+std::vector<int> chr_pages() {
+    std::vector<int> pages;
+    for (int page = 0; page < 8; page++) {
+        const uint32_t offset = cart.chr_map[page];
+        if (cart.chr_is_ram)
+            pages.push_back((int)(offset / 1024));
+        else if (cart.chr_ram_size && offset >= cart.chr_ram_offset)
+            pages.push_back(1000 + (int)((offset - cart.chr_ram_offset) / 1024));
+        else
+            pages.push_back(cart.chr[offset + 2] | ((cart.chr[offset + 3] & 0x0F) << 8));
+    }
+    return pages;
+}
+
+void poke_prg(uint16_t address, uint8_t value) {
+    const uint32_t entry = cart.prg_map[(address >> 12) & 7];
+    ASSERT_EQ(entry & (PRG_MAP_RAM | PRG_MAP_UNMAPPED), 0u);
+    cart.prg[entry | (address & 0xFFF)] = value;
+}
+
+void cpu_write(uint16_t address, uint8_t value) {
+    hw.cycles += 2;
+    if (address >= 0x8000 && board_has_bus_conflicts()) poke_prg(address, 0xFF);
+    mapper_cpu_write(address, value);
+}
+
+void a12_pulse(uint64_t low_cycles) {
+    mapper_ppu_bus_watch(0x0000);
+    hw.cycles += low_cycles;
+    mapper_ppu_bus_watch(0x1000);
+    hw.cycles += 1;
+}
+
+std::string testroms_path(const char *relative) {
+    return std::string(QUARLE_TESTROMS_DIR) + "/" + relative;
+}
+
+std::vector<uint8_t> read_file(const std::string &path) {
+    std::vector<uint8_t> bytes;
+    FILE *file = fopen(path.c_str(), "rb");
+    if (!file) return bytes;
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    fclose(file);
+    return bytes;
+}
+
+} // namespace carttest

@@ -1,0 +1,49 @@
+// Bank-tagged cartridge images for the loader and board tests: every 1 KB of
+// PRG and of CHR holds its own index, so reading any mapped page tells which
+// bank the board put there.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "console/cart.h"
+
+namespace carttest {
+
+// Byte j of tagged page k: even j the low index byte, odd j the index bits
+// 8-11 with the seed in the high nibble.
+std::vector<uint8_t> tagged_pages(uint32_t kb, uint8_t seed = 0);
+
+// An iNES image: header, PRG of prg_kb, CHR of chr_kb (0: CHR RAM).
+std::vector<uint8_t> ines_image(uint16_t mapper, uint32_t prg_kb, uint32_t chr_kb,
+                                uint8_t flags6 = 0, uint8_t seed = 0);
+// Turns the header into NES 2.0 with this submapper (sizes and mapper kept;
+// bytes 10-12 are the caller's to set).
+void make_nes2(std::vector<uint8_t> &image, uint8_t submapper);
+
+// Loads an image and fails the test (with the loader's reason) if it is refused.
+void load(const std::vector<uint8_t> &image);
+
+// The 1 KB PRG index at a CPU address; -1 for cartridge RAM, -2 for open bus.
+int prg_kb_at(uint16_t address);
+// PRG banks at $8000, $A000, $C000, $E000 in 8 KB units; -3 when a bank is not
+// one whole 8 KB bank.
+std::vector<int> prg_banks8();
+// The 1 KB CHR index of each pattern page; CHR-RAM pages behind CHR ROM read
+// 1000 + their RAM page, and an all-RAM CHR gives its RAM page.
+std::vector<int> chr_pages();
+
+// A CPU write two cycles after the last one (so MMC1 takes every write). On a
+// board with bus conflicts the ROM byte at the address is made $FF first.
+void cpu_write(uint16_t address, uint8_t value);
+// One A12 low-to-high pulse: low, `low_cycles` CPU cycles, high.
+void a12_pulse(uint64_t low_cycles = 8);
+// Sets the PRG ROM byte the map shows at a CPU address.
+void poke_prg(uint16_t address, uint8_t value);
+
+std::string testroms_path(const char *relative);
+std::vector<uint8_t> read_file(const std::string &path);
+
+} // namespace carttest
