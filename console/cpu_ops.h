@@ -133,36 +133,20 @@ static inline uint8_t cpu_op_dec(uint8_t m) {
     cpu_set_nz(r);
     return r;
 }
-/* The undocumented read-modify-writes: a shift or step, then an ALU use. */
-static inline uint8_t cpu_op_slo(uint8_t m) {
-    const uint8_t r = cpu_op_asl(m);
-    cpu_op_ora(r);
-    return r;
-}
-static inline uint8_t cpu_op_rla(uint8_t m) {
-    const uint8_t r = cpu_op_rol(m);
-    cpu_op_and(r);
-    return r;
-}
-static inline uint8_t cpu_op_sre(uint8_t m) {
-    const uint8_t r = cpu_op_lsr(m);
-    cpu_op_eor(r);
-    return r;
-}
-static inline uint8_t cpu_op_rra(uint8_t m) {
-    const uint8_t r = cpu_op_ror(m);
-    cpu_op_adc(r);
-    return r;
-}
-static inline uint8_t cpu_op_dcp(uint8_t m) {
-    const uint8_t r = (uint8_t)(m - 1);
-    cpu_op_cmp(r);
-    return r;
-}
-static inline uint8_t cpu_op_isc(uint8_t m) {
-    const uint8_t r = (uint8_t)(m + 1);
-    cpu_op_sbc(r);
-    return r;
-}
+/* The undocumented read-modify-writes: a shift or step of memory, then an
+ * ALU operation with the result (whose flags are the ones left). */
+#define CPU_MODIFY_THEN_USE(name, modify, use)                                                     \
+    static inline uint8_t name(uint8_t m) {                                                        \
+        const uint8_t r = modify(m);                                                               \
+        use(r);                                                                                    \
+        return r;                                                                                  \
+    }
+CPU_MODIFY_THEN_USE(cpu_op_slo, cpu_op_asl, cpu_op_ora)
+CPU_MODIFY_THEN_USE(cpu_op_rla, cpu_op_rol, cpu_op_and)
+CPU_MODIFY_THEN_USE(cpu_op_sre, cpu_op_lsr, cpu_op_eor)
+CPU_MODIFY_THEN_USE(cpu_op_rra, cpu_op_ror, cpu_op_adc)
+CPU_MODIFY_THEN_USE(cpu_op_dcp, cpu_op_dec, cpu_op_cmp)
+CPU_MODIFY_THEN_USE(cpu_op_isc, cpu_op_inc, cpu_op_sbc)
+#undef CPU_MODIFY_THEN_USE
 
 #endif
