@@ -27,20 +27,20 @@ struct PrgImage {
 
 // One page of compiled code: bank `bank` as mapped at $8000 + page * $1000.
 struct CodePage {
-    uint32_t bank;
-    int page;
+    uint32_t bank = 0;
+    int page = 0;
     // 1 at each offset where a compiled instruction starts.
     std::vector<uint8_t> starts;
     // The bank that instructions reaching over the page's end read their last
     // bytes from, or -1 when the board leaves it open (such instructions are
     // then not compiled).
-    int32_t next_bank;
+    int32_t next_bank = -1;
 };
 
 struct CodeMapStats {
-    uint32_t instructions;
-    uint32_t speculative_tried;
-    uint32_t speculative_kept;
+    uint32_t instructions = 0;
+    uint32_t speculative_tried = 0;
+    uint32_t speculative_kept = 0;
 };
 
 struct CodeMap {
