@@ -11,3 +11,17 @@ void hw_advance_ticks(int n);
 void hw_bus_write_dma(uint16_t address, uint8_t value);
 // Called by the picture processor for each output pixel while a Zapper is on.
 void zapper_light_sample(int x, int line, uint16_t value);
+
+// Master ticks per CPU cycle in the region in force: 12 NTSC, 16 PAL.
+int hw_ticks_per_cycle(void);
+// The first master tick after power-on (tick 0 without the board clock).
+void hw_clock_power_on_tick(void);
+
+// ---- RAM write watch -------------------------------------------------------
+// A store to a watched CPU RAM byte that changes its value calls the watch
+// callback (RAM offset 0-$7FF, new value) before the byte is written.
+typedef void (*HwRamWatchCallback)(uint16_t offset, uint8_t value);
+void hw_ram_watch_clear(void);
+void hw_ram_watch_set(uint16_t offset, bool watched);
+// Null restores the callback that does nothing.
+void hw_ram_watch_callback(HwRamWatchCallback callback);

@@ -32,3 +32,27 @@ const RunCycleTotals *run_cycle_totals(void);
 
 uint32_t miss_log_slot_count(void);
 void miss_log_slot_address(uint32_t slot, uint32_t *bank, uint16_t *address);
+
+// ---- what the host fills in ------------------------------------------------
+// The game module's two entries; the host's module loader fills them (null:
+// no module, every step runs on a RAM view or the interpreter).
+struct NativeEntrySlots {
+    bool (*has_code)(uint16_t pc);
+    void (*run)(void);
+};
+extern NativeEntrySlots run_native_slots;
+
+// The host's mod hook-site service; all null means no sites.
+struct HookSiteSlots {
+    bool (*armed)(uint16_t pc);    // a site is armed at pc (and pc is not cyc_hook_passed)
+    void (*dispatch)(uint16_t pc); // runs the site's plug-ins
+    void (*record_event)(void);    // end of frame: the sites' events of the frame
+    void (*events_flush)(void);    // end of frame: the queued mod-call events
+};
+extern HookSiteSlots run_hook_site_slots;
+
+// The host's optional log tables (null = not counted). The miss log holds
+// miss_log_slot_count() counters; the RAM-code counters one per CPU address
+// (65536) and the opcode map 32 bytes (one bit per opcode) per CPU address.
+void run_set_miss_log(uint32_t *slots);
+void run_set_ram_code_log(uint32_t *counters, uint8_t *opcode_map);

@@ -41,8 +41,8 @@ struct ZapperState {
     uint64_t light_until; // dot count until which light is seen
     int16_t aim_x;        // -1 = off screen
     int16_t aim_y;
-    uint8_t port;         // 0 none, 1 the $4016 port, 2 the $4017 port
-    uint8_t trigger;      // 1 while held
+    uint8_t port;    // 0 none, 1 the $4016 port, 2 the $4017 port
+    uint8_t trigger; // 1 while held
 };
 
 // What the host is told of the Zapper.
@@ -58,6 +58,20 @@ extern HwState hw;
 extern RegionState region;
 extern ExtraScanlineState extra_scanlines;
 extern ZapperState zapper;
+
+// The disk system's share of the machine's memory, hashes and frame steps.
+// The disk-system code fills it when a disk image is loaded; null members
+// are skipped.
+struct DiskSystemLinks {
+    uint8_t *ram;                             // the 32 KB of RAM at $6000-$DFFF
+    uint64_t (*memory_hash_part)(uint64_t h); // folds the disk sides into "mem="
+    void (*sound_frame_stats)(void);          // once per frame
+    void (*hle_tick)(void);                   // once per frame
+};
+extern DiskSystemLinks disk_system_links;
+
+// Clears the Zapper state: aim off screen, no port, counters 0.
+void zapper_clear(void);
 
 // Power-on with the alignment seed: clears the machine, fills RAM, powers the
 // board, picture and sound processors and runs the first master tick.

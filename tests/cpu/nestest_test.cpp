@@ -9,35 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/nestest_log.h"
 #include "tests/cpu/test_bus.h"
 
 namespace {
 
-const char *const kRom = QUARLE_TESTROMS_DIR "/nestest/nestest.nes";
-const char *const kLog = QUARLE_TESTROMS_DIR "/nestest/nestest.log";
-
-// The columns the test compares, in the log's own notation.
-std::string columns(uint16_t pc, uint8_t a, uint8_t x, uint8_t y, uint8_t p, uint8_t s,
-                    unsigned long cycles) {
-    char text[96];
-    snprintf(text, sizeof text, "%04X A:%02X X:%02X Y:%02X P:%02X SP:%02X CYC:%lu", pc, a, x, y, p,
-             s, cycles);
-    return text;
-}
-
-// Reads the same columns out of one log line; empty when the line is malformed.
-std::string log_columns(const std::string &line) {
-    unsigned pc, a, x, y, p, s;
-    unsigned long cycles;
-    const char *regs = strstr(line.c_str(), "A:");
-    const char *cyc = strstr(line.c_str(), "CYC:");
-    if (!regs || !cyc || sscanf(line.c_str(), "%4x", &pc) != 1 ||
-        sscanf(regs, "A:%2x X:%2x Y:%2x P:%2x SP:%2x", &a, &x, &y, &p, &s) != 5 ||
-        sscanf(cyc, "CYC:%lu", &cycles) != 1)
-        return "";
-    return columns((uint16_t)pc, (uint8_t)a, (uint8_t)x, (uint8_t)y, (uint8_t)p, (uint8_t)s,
-                   cycles);
-}
+const char *const kRom = NESTEST_ROM;
+const char *const kLog = NESTEST_LOG;
 
 TEST(Nestest, MatchesReferenceLog) {
     std::ifstream rom(kRom, std::ios::binary);
@@ -46,12 +24,8 @@ TEST(Nestest, MatchesReferenceLog) {
     ASSERT_GE(image.size(), 16u + 0x4000u) << kRom << ": truncated image";
     ASSERT_EQ(memcmp(image.data(), "NES\x1A", 4), 0) << kRom << ": not an iNES image";
 
-    std::ifstream log(kLog);
-    ASSERT_TRUE(log) << "cannot open " << kLog;
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(log, line);)
-        if (!line.empty()) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 8991u);
+    const std::vector<std::string> lines = nestest_log_lines();
+    ASSERT_EQ(lines.size(), 8991u) << "cannot read " << kLog;
 
     test_bus_reset();
     test_bus.recording = false;
@@ -65,11 +39,11 @@ TEST(Nestest, MatchesReferenceLog) {
     cpu.pc = 0xC000;
 
     for (size_t n = 0; n < lines.size(); n++) {
-        const std::string expected = log_columns(lines[n]);
+        const std::string expected = nestest_log_columns(lines[n]);
         ASSERT_FALSE(expected.empty()) << kLog << ":" << n + 1 << ": malformed line";
         // The log shows bit 5 of P as set; the CPU reports NV00DIZC.
-        const std::string got = columns(cpu.pc, cpu.a, cpu.x, cpu.y, cpu_p_traced() | 0x20, cpu.s,
-                                        (unsigned long)test_bus.cycle);
+        const std::string got = nestest_columns(cpu.pc, cpu.a, cpu.x, cpu.y, cpu_p_traced() | 0x20,
+                                                cpu.s, (unsigned long)test_bus.cycle);
         ASSERT_EQ(got, expected) << "first difference at nestest.log line " << n + 1 << ": "
                                  << lines[n];
         cpu_step();

@@ -1,0 +1,23 @@
+// What the AccuracyCoin code and the cartridge loader take from the rest of
+// the machine: the clock block (its CPU RAM is what hw_cpu_ram gives, filled
+// by the tests) and the picture processor's position for the board traces.
+#include "console/host_interface.h"
+#include "console/machine.h"
+#include "console/ppu.h"
+
+HwState hw;
+
+extern "C" {
+uint8_t hw_prg_modified;
+uint32_t cyc_trace_cycle;
+}
+
+uint8_t *hw_cpu_ram(void) {
+    return hw.ram;
+}
+uint16_t ppu_scanline(void) {
+    return 0;
+}
+uint16_t ppu_dot(void) {
+    return 0;
+}
