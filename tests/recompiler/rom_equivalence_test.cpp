@@ -1,0 +1,138 @@
+// The acceptance of the recompiler: for the demo cartridge and public test
+// ROMs, a module built from the ROM gives, frame for frame, the same hash
+// lines (trace, memory and chip hashes and the CPU registers) as the
+// interpreter alone; on the demo cartridge the compiled code runs nearly
+// every cycle.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "console/machine.h"
+#include "host/acccoin.h"
+#include "host/native_module.h"
+#include "tests/recompiler/module_builder.h"
+#include "tests/recompiler/rom_runs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "quarle-rec-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const std::string &path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// The blargg protocol: $6001-$6003 hold $DE $B0 $61 while a test runs and
+// $6000 the status ($80 running; below $80 the result).
+int blargg_status(void) {
+    uint8_t mark[3], status;
+    for (int i = 0; i < 3; i++)
+        if (!hw_peek((uint16_t)(0x6001 + i), &mark[i])) return -1;
+    if (mark[0] != 0xDE || mark[1] != 0xB0 || mark[2] != 0x61 || !hw_peek(0x6000, &status)) return -1;
+    return status;
+}
+
+// Runs until the test reports, and a few frames more, or the frame cap.
+ButtonScript blargg_script(long cap) {
+    return [cap, done = -1L](long frame) mutable {
+        if (done < 0) {
+            const int status = blargg_status();
+            if (status >= 0 && status < 0x80) done = frame;
+        }
+        if (frame >= cap || (done >= 0 && frame >= done + 3)) return -1;
+        return 0;
+    };
+}
+
+ButtonScript acccoin_script(long cap) {
+    return [cap, driver = AccCoinDriver{}, started = false](long frame) mutable {
+        if (!started) {
+            acccoin_driver_reset(&driver);
+            started = true;
+        }
+        if (frame >= cap || driver.done) return -1;
+        return (int)acccoin_driver_step(&driver);
+    };
+}
+
+// The demo: the title a while, Start, then a walk in all four directions
+// with A now and then, a pause and a second game after the first.
+int demo_buttons(long frame) {
+    if (frame >= 3000) return -1;
+    if (frame < 150) return 0;
+    if (frame < 154 || (frame >= 2000 && frame < 2004) || (frame >= 2100 && frame < 2104)) return 0x10;
+    static const uint8_t walk[] = {0x01, 0x04, 0x02, 0x08, 0x05, 0x0A, 0x09, 0x06};
+    int buttons = walk[(frame / 45) % 8];
+    if (frame % 97 < 3) buttons |= 0x80;
+    return buttons;
+}
+
+struct RomCase {
+    const char *name;
+    std::string path;
+    ButtonScript (*script)(long cap);
+    long cap;
+};
+
+void expect_native_like_interpreter(const std::string &rom_path, const ButtonScript &script,
+                                    double min_native_share) {
+    const std::vector<uint8_t> image = read_rom_file(rom_path);
+    ASSERT_FALSE(image.empty()) << rom_path;
+    TempFolder work;
+    BuiltModule module;
+    std::string error;
+    ASSERT_TRUE(build_game_module(rom_path, QUARLE_KIT_DIR, work.path(), &module, &error)) << error;
+    native_module_set_expected(module.prg_id, module.metadata_hash);
+    char message[256];
+    ASSERT_TRUE(native_module_load(module.path.c_str(), message, sizeof message)) << message;
+
+    const RomRun interpreted = run_rom(image, false, script);
+    const RomRun native = run_rom(image, true, replay(interpreted.buttons));
+    native_module_unload();
+
+    ASSERT_EQ(native.lines.size(), interpreted.lines.size());
+    for (size_t i = 0; i < native.lines.size(); i++)
+        ASSERT_EQ(native.lines[i], interpreted.lines[i]) << "first difference at frame " << i;
+    EXPECT_EQ(interpreted.native_cycles, 0u);
+    const double share = native.all_cycles ? (double)native.native_cycles / (double)native.all_cycles : 0;
+    printf("%s: %zu frames, %u instructions compiled, %.1f%% of the cycles native\n",
+           fs::path(rom_path).filename().c_str(), native.lines.size(), module.instructions, share * 100);
+    EXPECT_GT(share, min_native_share);
+}
+
+TEST(RomEquivalence, DemoCartridge) {
+    expect_native_like_interpreter(QUARLE_DEMO_ROM, demo_buttons, 0.90);
+}
+
+class TestRomEquivalence : public testing::TestWithParam<RomCase> {};
+
+TEST_P(TestRomEquivalence, HashLinesMatchTheInterpreter) {
+    const RomCase &c = GetParam();
+    expect_native_like_interpreter(c.path, c.script(c.cap), 0.0);
+}
+
+const std::string ROMS = QUARLE_TESTROMS_DIR;
+
+INSTANTIATE_TEST_SUITE_P(
+    PublicTestRoms, TestRomEquivalence,
+    testing::Values(RomCase{"all_instrs", ROMS + "/instr_test-v5/all_instrs.nes", blargg_script, 3000},
+                    RomCase{"ppu_vbl_nmi", ROMS + "/ppu_vbl_nmi/ppu_vbl_nmi.nes", blargg_script, 3000},
+                    RomCase{"cpu_interrupts", ROMS + "/cpu_interrupts_v2/cpu_interrupts.nes", blargg_script, 3000},
+                    RomCase{"AccuracyCoin", ROMS + "/AccuracyCoin/AccuracyCoin.nes", acccoin_script, 20000}),
+    [](const testing::TestParamInfo<RomCase> &info) { return std::string(info.param.name); });
+
+} // namespace
