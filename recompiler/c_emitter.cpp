@@ -8,6 +8,10 @@
 namespace {
 
 constexpr uint32_t PAGE_SIZE = 0x1000;
+// A page's code is split into functions of this many bytes of addresses: one
+// function for a whole page of code compiles far too slowly, as every
+// instruction is a place to enter it (an interrupt may return anywhere).
+constexpr uint32_t CHUNK_SIZE = 0x100;
 
 [[gnu::format(printf, 1, 2)]] std::string fmt(const char *format, ...) {
     char buffer[512];
@@ -76,14 +80,14 @@ class InstructionEmitter {
             break;
         case KIND_PUSH:
             body(read(next1(), PLAIN) + ";");
-            body(fmt("cpu_push(%s, CPU_POLL_LAST);", op.action));
+            body(fmt("cyc_push(%s, CPU_POLL_LAST);", op.action));
             go_to(next_);
             break;
         case KIND_PULL:
             body(read(next1(), PLAIN) + ";");
-            body("cpu_read_cycle(cpu_stack_address(cpu.s), CPU_PLAIN);");
+            body("cyc_read(cpu_stack_address(cpu.s), CPU_PLAIN);");
             body("cpu.s++;");
-            body(fmt("{ const uint8_t v = cpu_read_cycle(cpu_stack_address(cpu.s), CPU_POLL_LAST); "
+            body(fmt("{ const uint8_t v = cyc_read(cpu_stack_address(cpu.s), CPU_POLL_LAST); "
                      "%s }",
                      op.action));
             go_to(next_);
@@ -92,22 +96,22 @@ class InstructionEmitter {
         case KIND_JSR: {
             const uint16_t ret = (uint16_t)(pc_ + 2);
             body(read(next1(), PLAIN) + ";");
-            body("cpu_read_cycle(cpu_stack_address(cpu.s), CPU_PLAIN);");
-            body(fmt("cpu_push(0x%02X, CPU_PLAIN);", ret >> 8));
-            body(fmt("cpu_push(0x%02X, CPU_PLAIN);", ret & 0xFF));
+            body("cyc_read(cpu_stack_address(cpu.s), CPU_PLAIN);");
+            body(fmt("cyc_push(0x%02X, CPU_PLAIN);", ret >> 8));
+            body(fmt("cyc_push(0x%02X, CPU_PLAIN);", ret & 0xFF));
             body(read((uint16_t)(pc_ + 2), POLL_LAST) + ";");
             go_to(operand16());
             break;
         }
         case KIND_RTS:
             body(read(next1(), PLAIN) + ";");
-            body("cpu_read_cycle(cpu_stack_address(cpu.s), CPU_PLAIN);");
-            body("{ const uint8_t lo = cpu_read_cycle(cpu_stack_address((uint8_t)(cpu.s + 1)), "
+            body("cyc_read(cpu_stack_address(cpu.s), CPU_PLAIN);");
+            body("{ const uint8_t lo = cyc_read(cpu_stack_address((uint8_t)(cpu.s + 1)), "
                  "CPU_PLAIN);");
-            body("  const uint8_t hi = cpu_read_cycle(cpu_stack_address((uint8_t)(cpu.s + 2)), "
+            body("  const uint8_t hi = cyc_read(cpu_stack_address((uint8_t)(cpu.s + 2)), "
                  "CPU_PLAIN);");
             body("  const uint16_t ret = (uint16_t)(hi << 8 | lo);");
-            body("  cpu_read_cycle(ret, CPU_POLL_LAST);");
+            body("  cyc_read(ret, CPU_POLL_LAST);");
             body("  cpu.s = (uint8_t)(cpu.s + 2);");
             body("  cpu.pc = (uint16_t)(ret + 1); }");
             body("if (cyc_cpu_rts_observer) cyc_cpu_rts_observer();");
@@ -115,12 +119,12 @@ class InstructionEmitter {
             break;
         case KIND_RTI:
             body(read(next1(), PLAIN) + ";");
-            body("cpu_read_cycle(cpu_stack_address(cpu.s), CPU_PLAIN);");
+            body("cyc_read(cpu_stack_address(cpu.s), CPU_PLAIN);");
             // P is live from here on, so the last cycle polls with the pulled i.
-            body("cpu_p_pull(cpu_read_cycle(cpu_stack_address((uint8_t)(cpu.s + 1)), CPU_PLAIN));");
-            body("{ const uint8_t lo = cpu_read_cycle(cpu_stack_address((uint8_t)(cpu.s + 2)), "
+            body("cpu_p_pull(cyc_read(cpu_stack_address((uint8_t)(cpu.s + 1)), CPU_PLAIN));");
+            body("{ const uint8_t lo = cyc_read(cpu_stack_address((uint8_t)(cpu.s + 2)), "
                  "CPU_PLAIN);");
-            body("  const uint8_t hi = cpu_read_cycle(cpu_stack_address((uint8_t)(cpu.s + 3)), "
+            body("  const uint8_t hi = cyc_read(cpu_stack_address((uint8_t)(cpu.s + 3)), "
                  "CPU_POLL_LAST);");
             body("  cpu.s = (uint8_t)(cpu.s + 3);");
             body("  cpu.pc = (uint16_t)(hi << 8 | lo); }");
@@ -197,17 +201,20 @@ class InstructionEmitter {
     std::string read(uint16_t address, uint8_t mode) const {
         uint8_t byte;
         if (known_byte(address, &byte))
-            return fmt("cpu_rom_cycle(0x%04X, 0x%02X, %s)", address, byte, mode_name(mode));
-        return fmt("cpu_read_cycle(0x%04X, %s)", address, mode_name(mode));
+            return fmt("cyc_rom(0x%04X, 0x%02X, %s)", address, byte, mode_name(mode));
+        return fmt("cyc_read(0x%04X, %s)", address, mode_name(mode));
     }
 
-    // Ends the instruction with control at a fixed address.
+    // Ends the instruction with control at a fixed address: on in this
+    // chunk, in another chunk of the page, or through the dispatcher.
     void go_to(uint16_t target) {
         const uint32_t relative = (uint16_t)(target - base_);
-        if (target >= base_ && relative < PAGE_SIZE && page_.starts[relative])
+        if (target < base_ || relative >= PAGE_SIZE || !page_.starts[relative])
+            body(fmt("CYC_LEAVE(0x%04X);", target));
+        else if (relative / CHUNK_SIZE == offset_ / CHUNK_SIZE)
             body(fmt("CYC_GOTO(0x%04X, L_%04X);", target, target));
         else
-            body(fmt("CYC_LEAVE(0x%04X);", target));
+            body(fmt("CYC_CHUNK(0x%04X);", target));
     }
 
     // After a store at `address` (C text) the board may have switched PRG:
@@ -243,7 +250,7 @@ class InstructionEmitter {
         case MODE_ABSX:
         case MODE_ABSY: {
             body(read((uint16_t)(pc_ + 2), PLAIN) + ";");
-            body(fmt("const uint16_t ea = cpu_indexed(0x%04X, %s, %d);", w,
+            body(fmt("const uint16_t ea = cyc_indexed(0x%04X, %s, %d);", w,
                      mode == MODE_ABSX ? "cpu.x" : "cpu.y", always ? 1 : 0));
             const bool wraps = w + 0xFF > 0xFFFF;
             return {false, 0, wraps ? 0u : w, wraps ? 0xFFFFu : w + 0xFFu};
@@ -251,14 +258,14 @@ class InstructionEmitter {
         case MODE_INDX:
             body(read(zp, PLAIN) + ";");
             body(fmt("const uint8_t pointer = (uint8_t)(0x%02X + cpu.x);", zp));
-            body("const uint8_t lo = cpu_read_cycle(pointer, CPU_PLAIN);");
-            body("const uint8_t hi = cpu_read_cycle((uint8_t)(pointer + 1), CPU_PLAIN);");
+            body("const uint8_t lo = cyc_read(pointer, CPU_PLAIN);");
+            body("const uint8_t hi = cyc_read((uint8_t)(pointer + 1), CPU_PLAIN);");
             body("const uint16_t ea = (uint16_t)(hi << 8 | lo);");
             return {false, 0, 0, 0xFFFF};
         case MODE_INDY:
             body(fmt("const uint8_t lo = %s;", read(zp, PLAIN).c_str()));
             body(fmt("const uint8_t hi = %s;", read((uint8_t)(zp + 1), PLAIN).c_str()));
-            body(fmt("const uint16_t ea = cpu_indexed((uint16_t)(hi << 8 | lo), cpu.y, %d);",
+            body(fmt("const uint16_t ea = cyc_indexed((uint16_t)(hi << 8 | lo), cpu.y, %d);",
                      always ? 1 : 0));
             return {false, 0, 0, 0xFFFF};
         default: return {true, 0, 0, 0};
@@ -279,7 +286,7 @@ class InstructionEmitter {
         body("{");
         const Address a = address_cycles(op.mode, false);
         if (a.fixed) body(fmt("uint8_t v = %s;", read(a.value, POLL_LAST).c_str()));
-        else body("uint8_t v = cpu_read_cycle(ea, CPU_POLL_LAST);");
+        else body("uint8_t v = cyc_read(ea, CPU_POLL_LAST);");
         // The module's RAM read policy sees the data reads from RAM.
         if (a.fixed && a.value < 0x2000)
             body(fmt("v = cyc_ram_policy(0x%04X, 0x%04X, v);", pc_, a.value));
@@ -294,7 +301,7 @@ class InstructionEmitter {
         body("{");
         const Address a = address_cycles(op.mode, true);
         const std::string at = address_text(a);
-        body(fmt("cpu_write_cycle(%s, %s, CPU_POLL_LAST);", at.c_str(), op.action));
+        body(fmt("cyc_write(%s, %s, CPU_POLL_LAST);", at.c_str(), op.action));
         stop_after_store(at.c_str(), a.low, a.high);
         body("}");
         go_to(next_);
@@ -305,10 +312,10 @@ class InstructionEmitter {
         const Address a = address_cycles(op.mode, true);
         const std::string at = address_text(a);
         if (a.fixed) body(fmt("const uint8_t old = %s;", read(a.value, PLAIN).c_str()));
-        else body("const uint8_t old = cpu_read_cycle(ea, CPU_PLAIN);");
-        body(fmt("cpu_write_cycle(%s, old, CPU_PLAIN);", at.c_str()));
+        else body("const uint8_t old = cyc_read(ea, CPU_PLAIN);");
+        body(fmt("cyc_write(%s, old, CPU_PLAIN);", at.c_str()));
         body(fmt("const uint8_t result = %s(old);", op.action));
-        body(fmt("cpu_write_cycle(%s, result, CPU_POLL_LAST);", at.c_str()));
+        body(fmt("cyc_write(%s, result, CPU_POLL_LAST);", at.c_str()));
         stop_after_store(at.c_str(), a.low, a.high);
         body("}");
         go_to(next_);
@@ -346,8 +353,8 @@ class InstructionEmitter {
             go_to((uint16_t)(lo | hi << 8));
             return;
         }
-        body(fmt("{ const uint8_t lo = cpu_read_cycle(0x%04X, CPU_PLAIN);", pointer));
-        body(fmt("  const uint8_t hi = cpu_read_cycle(0x%04X, CPU_POLL_LAST);", second));
+        body(fmt("{ const uint8_t lo = cyc_read(0x%04X, CPU_PLAIN);", pointer));
+        body(fmt("  const uint8_t hi = cyc_read(0x%04X, CPU_POLL_LAST);", second));
         body("  cpu.pc = (uint16_t)(hi << 8 | lo); }");
         body("return CYC_CONTINUE;");
     }
@@ -360,11 +367,11 @@ class InstructionEmitter {
         if (op.mode == MODE_INDY) {
             body(fmt("const uint8_t lo = %s;", read(bytes_[1], PLAIN).c_str()));
             body(fmt("const uint8_t hi = %s;", read((uint8_t)(bytes_[1] + 1), PLAIN).c_str()));
-            body(fmt("const uint16_t ea = cpu_high_store((uint16_t)(hi << 8 | lo), %s, value, %s);",
+            body(fmt("const uint16_t ea = cyc_high_store((uint16_t)(hi << 8 | lo), %s, value, %s);",
                      index, op.address_register));
         } else {
             body(read((uint16_t)(pc_ + 2), PLAIN) + ";");
-            body(fmt("const uint16_t ea = cpu_high_store(0x%04X, %s, value, %s);", operand16(), index,
+            body(fmt("const uint16_t ea = cyc_high_store(0x%04X, %s, value, %s);", operand16(), index,
                      op.address_register));
         }
         if (op.sets_stack) body("cpu.s = cpu.a & cpu.x;");
@@ -374,19 +381,37 @@ class InstructionEmitter {
     }
 };
 
+bool chunk_has_code(const CodePage &page, uint32_t chunk) {
+    for (uint32_t offset = chunk * CHUNK_SIZE; offset < (chunk + 1) * CHUNK_SIZE; offset++)
+        if (page.starts[offset]) return true;
+    return false;
+}
+
+// The page's function runs its chunk functions, for as long as control goes
+// from one chunk of the page to another.
 void emit_page_function(const PrgImage &prg, const CodePage &page, std::string *out) {
     const std::string name = function_name(page);
-    *out += fmt("\n/* 4 KB bank %u at $%04X */\n", page.bank, 0x8000 + page.page * PAGE_SIZE);
-    *out += "int " + name + "(void) {\n";
-    *out += "    switch (cpu.pc) {\n";
     const uint16_t base = (uint16_t)(0x8000 + page.page * PAGE_SIZE);
-    for (uint32_t offset = 0; offset < PAGE_SIZE; offset++)
-        if (page.starts[offset])
-            *out += fmt("    case 0x%04X: goto L_%04X;\n", base + offset, base + offset);
-    *out += "    default: return CYC_STOP;\n    }\n";
-    for (uint32_t offset = 0; offset < PAGE_SIZE; offset++)
-        if (page.starts[offset]) *out += InstructionEmitter(prg, page, (uint16_t)offset).emit();
-    *out += "}\n";
+    *out += fmt("\n/* 4 KB bank %u at $%04X */\n", page.bank, base);
+    for (uint32_t chunk = 0; chunk < PAGE_SIZE / CHUNK_SIZE; chunk++) {
+        if (!chunk_has_code(page, chunk)) continue;
+        *out += fmt("\nstatic CYC_CHUNK_FUNCTION int %s_c%X(void) {\n", name.c_str(), chunk);
+        *out += "    switch (cpu.pc) {\n";
+        for (uint32_t offset = chunk * CHUNK_SIZE; offset < (chunk + 1) * CHUNK_SIZE; offset++)
+            if (page.starts[offset])
+                *out += fmt("    case 0x%04X: goto L_%04X;\n", base + offset, base + offset);
+        *out += "    default: return CYC_STOP;\n    }\n";
+        for (uint32_t offset = chunk * CHUNK_SIZE; offset < (chunk + 1) * CHUNK_SIZE; offset++)
+            if (page.starts[offset]) *out += InstructionEmitter(prg, page, (uint16_t)offset).emit();
+        *out += "}\n";
+    }
+    *out += "\nint " + name + "(void) {\n    for (;;) {\n        int next;\n";
+    *out += fmt("        switch ((cpu.pc >> %d) & 0x%X) {\n", __builtin_ctz(CHUNK_SIZE), PAGE_SIZE / CHUNK_SIZE - 1);
+    for (uint32_t chunk = 0; chunk < PAGE_SIZE / CHUNK_SIZE; chunk++)
+        if (chunk_has_code(page, chunk))
+            *out += fmt("        case 0x%X: next = %s_c%X(); break;\n", chunk, name.c_str(), chunk);
+    *out += "        default: return CYC_STOP;\n        }\n";
+    *out += "        if (next != CYC_IN_PAGE) return next;\n    }\n}\n";
 }
 
 std::string file_header(const std::string &title, const char *what) {
@@ -397,6 +422,7 @@ std::string file_header(const std::string &title, const char *what) {
 std::string emit_module(const PrgImage &prg, const CodeMap &code, const ModuleIdentity &id,
                         const std::string &title) {
     std::string out = file_header(title, "the module's tables and entries");
+    out += "#include \"cyc_runner_defs.h\"\n";
     out += fmt("\nconst uint32_t cyc_nubrix_cartridge_id = 0x%08Xu;\n", id.cartridge_id);
     out += fmt("const uint32_t cyc_nubrix_host_id = 0x%08Xu;\n\n", id.host_id);
     for (const auto &[key, page] : code.pages) out += "int " + function_name(page) + "(void);\n";

@@ -33,6 +33,8 @@ class Discovery {
         add_vectors();
         for (const CodeSeed &seed : seeds) add_seed(seed);
         drain();
+        scan_references();
+        drain();
         // Tables found in the code may lead to more code, whose own tables
         // may lead further; a few rounds reach everything they will.
         for (int round = 0; round < 8; round++) {
@@ -289,6 +291,51 @@ class Discovery {
                 for (const Loc &loc : known) queue_speculative(loc);
                 for (const Loc &loc : open) queue_speculative(loc);
             }
+        }
+    }
+
+    // The bytes of code pages that are not code often are code all the same:
+    // routines copied to RAM and run there, which jump back into ROM. Their
+    // absolute JSR and JMP, and JMP through a pointer held in ROM, lead to
+    // guesses.
+    void scan_references() {
+        std::vector<std::pair<Loc, uint16_t>> found; // context and target
+        for (const auto &[key, page] : map_.pages) {
+            std::vector<uint8_t> covered(PAGE_SIZE, 0);
+            for (uint32_t offset = 0; offset < PAGE_SIZE; offset++) {
+                if (!page.starts[offset]) continue;
+                const uint8_t length = op_info(prg_.bytes[page.bank * PAGE_SIZE + offset]).length;
+                for (uint32_t i = offset; i < offset + length && i < PAGE_SIZE; i++) covered[i] = 1;
+            }
+            const uint8_t *bytes = &prg_.bytes[page.bank * PAGE_SIZE];
+            for (uint32_t offset = 0; offset + 2 < PAGE_SIZE; offset++) {
+                if (covered[offset]) continue;
+                const uint8_t opcode = bytes[offset];
+                const uint16_t word = (uint16_t)(bytes[offset + 1] | bytes[offset + 2] << 8);
+                if (word < 0x8000 || (opcode != 0x20 && opcode != 0x4C && opcode != 0x6C)) continue;
+                const Loc at{page.bank, page.page, (uint16_t)offset};
+                if (opcode != 0x6C) {
+                    found.push_back({at, word});
+                    continue;
+                }
+                // The pointer's page may hold any of its banks.
+                const uint16_t second = (uint16_t)((word & 0xFF00) | ((word + 1) & 0xFF));
+                std::vector<Loc> known, open;
+                locations(at, word, &known, &open);
+                known.insert(known.end(), open.begin(), open.end());
+                for (const Loc &pointer : known) {
+                    uint8_t lo, hi;
+                    if (context_byte(pointer.bank, pointer.page, word, &lo) &&
+                        context_byte(pointer.bank, pointer.page, second, &hi))
+                        found.push_back({pointer, (uint16_t)(lo | hi << 8)});
+                }
+            }
+        }
+        for (const auto &[context, target] : found) {
+            std::vector<Loc> known, open;
+            locations(context, target, &known, &open);
+            for (const Loc &loc : known) queue_speculative(loc);
+            for (const Loc &loc : open) queue_speculative(loc);
         }
     }
 

@@ -65,3 +65,14 @@ RomRun run_rom(const std::vector<uint8_t> &image, bool native, const ButtonScrip
 ButtonScript replay(const std::vector<uint8_t> &buttons) {
     return [buttons](long frame) { return frame < (long)buttons.size() ? (int)buttons[frame] : -1; };
 }
+
+int demo_buttons(long frame) {
+    if (frame >= 3000) return -1;
+    if (frame < 150) return 0;
+    if (frame < 154 || (frame >= 2000 && frame < 2004) || (frame >= 2100 && frame < 2104))
+        return 0x10;
+    static const uint8_t walk[] = {0x01, 0x04, 0x02, 0x08, 0x05, 0x0A, 0x09, 0x06};
+    int buttons = walk[(frame / 45) % 8];
+    if (frame % 97 < 3) buttons |= 0x80;
+    return buttons;
+}

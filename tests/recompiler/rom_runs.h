@@ -29,5 +29,9 @@ using ButtonScript = std::function<int(long frame)>;
 RomRun run_rom(const std::vector<uint8_t> &image, bool native, const ButtonScript &script,
                bool hash_lines = true);
 
+// The demo cartridge's script: the title a while, Start, then a walk in
+// all four directions with A now and then and a pause; 3,000 frames.
+int demo_buttons(long frame);
+
 // The same buttons again, frame for frame.
 ButtonScript replay(const std::vector<uint8_t> &buttons);

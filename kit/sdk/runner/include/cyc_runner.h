@@ -24,8 +24,13 @@
  * where the dispatcher must look it up (another page, a computed address,
  * an interrupt vector), CYC_STOP when the host must decide what runs next
  * (the frame is over or paused, a hook is armed, a store may have switched
- * PRG banks, the CPU jammed). */
-enum { CYC_CONTINUE = 0, CYC_STOP = 1 };
+ * PRG banks, the CPU jammed). Inside a page, its chunk functions return
+ * CYC_IN_PAGE when control goes on in another chunk of the same page. */
+enum { CYC_CONTINUE = 0, CYC_STOP = 1, CYC_IN_PAGE = 2 };
+
+/* A chunk function stays a function of its own: inlined into its page's
+ * function, the page would compile as slowly as one giant function. */
+#define CYC_CHUNK_FUNCTION __attribute__((noinline))
 
 typedef struct CycPage {
     int (*run)(void);
@@ -33,6 +38,11 @@ typedef struct CycPage {
     int32_t next_bank;     /* the bank the next page must hold for instructions reaching into it */
     uint8_t cross;         /* bit n: the instruction at offset $FFE + n reaches into the next page */
 } CycPage;
+
+/* Set by the dispatcher when it enters compiled code: the host has just
+ * looked at the boundary before that first instruction (the module's
+ * sources define it). */
+extern uint8_t cyc_entry_pending;
 
 /* True when `address` maps PRG ROM bank `bank` and no picture-processor
  * fetch can change that. */
@@ -60,6 +70,7 @@ static inline const CycPage *cyc_page_at(const CycPage *const pages[][8], uint32
 /* Runs compiled pages from cpu.pc for as long as control stays in them and
  * the host has nothing to decide. */
 static inline void cyc_run_pages(const CycPage *const pages[][8], uint32_t bank_count) {
+    cyc_entry_pending = 1;
     for (;;) {
         const CycPage *page = cyc_page_at(pages, bank_count, cpu.pc);
         if (!page || page->run() != CYC_CONTINUE) return;
@@ -67,16 +78,23 @@ static inline void cyc_run_pages(const CycPage *const pages[][8], uint32_t bank_
     }
 }
 
-/* ---- What the generated instructions use ------------------------------------ */
-
-/* The opcode fetch of a compiled instruction, exactly as the interpreter
- * fetches; true when an interrupt sequence must replace the instruction. */
-static inline bool cyc_fetch(uint16_t pc, uint8_t opcode) {
-    cpu_fetch_start(pc);
-    hw_read_rom(pc, opcode);
-    hw_cycle_finish(0);
-    return cpu_interrupt_due();
-}
+/* ---- What the generated instructions use ------------------------------------
+ * The cycle primitives and the fetch, out of line: one call more per cycle,
+ * against the bus work each cycle does, keeps a ROM of thousands of
+ * instructions quick to compile. They are defined once per module, by its
+ * module source (cyc_runner_defs.h). */
+uint8_t cyc_read(uint16_t address, uint8_t mode);
+uint8_t cyc_rom(uint16_t address, uint8_t byte, uint8_t mode);
+void cyc_write(uint16_t address, uint8_t value, uint8_t mode);
+void cyc_push(uint8_t value, uint8_t mode);
+uint16_t cyc_indexed(uint16_t base, uint8_t index, uint8_t always);
+uint16_t cyc_high_store(uint16_t base, uint8_t index, uint8_t value, uint8_t address_register);
+/* The boundary before a compiled instruction and its opcode fetch, exactly as
+ * the interpreter fetches. Returns -1 when the instruction is to run, else
+ * what its page function returns: CYC_STOP before the fetch when the host
+ * must look first (the frame is over, a hook is armed), CYC_CONTINUE after an
+ * interrupt sequence that replaced the instruction (control is at the vector). */
+int cyc_fetch(uint16_t pc, uint8_t opcode);
 
 /* The module's RAM read policy on a data read from RAM. */
 static inline uint8_t cyc_ram_policy(uint16_t pc, uint16_t address, uint8_t value) {
@@ -84,23 +102,20 @@ static inline uint8_t cyc_ram_policy(uint16_t pc, uint16_t address, uint8_t valu
                                    : value;
 }
 
-/* Every instruction begins here; an interrupt entry leaves for its vector. */
+/* Every instruction begins here. */
 #define CYC_FETCH(at, opcode)                                                                      \
     do {                                                                                           \
-        cpu.pc = (at);                                                                             \
-        if (cyc_fetch((at), (opcode))) {                                                           \
-            cpu_interrupt(0);                                                                      \
-            return CYC_CONTINUE;                                                                   \
-        }                                                                                          \
+        const int fetched_ = cyc_fetch((at), (opcode));                                            \
+        if (fetched_ >= 0) return fetched_;                                                        \
     } while (0)
-/* On to the compiled instruction at pc in this page, unless the host must look first. */
-#define CYC_GOTO(to, label)                                                                        \
+/* On to the compiled instruction at pc in this chunk (its fetch looks at the
+ * boundary). */
+#define CYC_GOTO(to, label) goto label
+/* On to the compiled instruction at pc in another chunk of this page. */
+#define CYC_CHUNK(to)                                                                              \
     do {                                                                                           \
-        if (hw_frame_done | cyc_hooks_armed) {                                                     \
-            cpu.pc = (to);                                                                         \
-            return CYC_STOP;                                                                       \
-        }                                                                                          \
-        goto label;                                                                                \
+        cpu.pc = (to);                                                                             \
+        return CYC_IN_PAGE;                                                                        \
     } while (0)
 /* On to pc through the dispatcher. */
 #define CYC_LEAVE(to)                                                                              \
