@@ -4,15 +4,13 @@
 // the equivalence test, from power-on.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 
 #include "console/cart.h"
 #include "console/frame_runner.h"
 #include "console/machine.h"
 #include "host/native_module.h"
+#include "tests/common/temp_folder.h"
 #include "tests/recompiler/module_builder.h"
 #include "tests/recompiler/rom_runs.h"
 
@@ -21,11 +19,11 @@ namespace {
 // Builds and loads the module once; the error text when that failed.
 const std::string &module_ready(void) {
     static std::string error = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quarle-bench-XXXXXX").string();
-        const std::string dir = mkdtemp(pattern.data());
+        static const TempFolder dir("quarle-bench");
         BuiltModule module;
         std::string why;
-        if (!build_game_module(QUARLE_DEMO_ROM, QUARLE_KIT_DIR, dir, &module, &why)) return why;
+        if (!build_game_module(QUARLE_DEMO_ROM, QUARLE_KIT_DIR, dir.path().string(), &module, &why))
+            return why;
         native_module_set_expected(module.prg_id, module.metadata_hash);
         char message[256];
         if (!native_module_load(module.path.c_str(), message, sizeof message)) return std::string(message);

@@ -32,29 +32,36 @@ static inline void cpu_poll(uint8_t mode) {
         cpu.irq_pending = (!cpu.i && hw_irq_line()) ? 1 : 0;
 }
 
-static inline uint8_t cpu_read_cycle(uint16_t address, uint8_t mode) {
-    hw_cycle_start(address, HW_CYCLE_READ);
+/* A cycle around its access: the start with the poll of the mode, then the
+ * access (the callers below), then the finish with the last-cycle mark. */
+static inline void cpu_cycle_start(uint16_t address, HwCycleKind kind, uint8_t mode) {
+    hw_cycle_start(address, kind);
     if (mode & (CPU_POLL | CPU_POLL_KEEP)) cpu_poll(mode);
-    const uint8_t value = hw_read(address);
+}
+static inline void cpu_cycle_finish(uint8_t mode) {
     hw_cycle_finish((mode & CPU_LAST) ? 1 : 0);
+}
+
+static inline uint8_t cpu_read_cycle(uint16_t address, uint8_t mode) {
+    cpu_cycle_start(address, HW_CYCLE_READ, mode);
+    const uint8_t value = hw_read(address);
+    cpu_cycle_finish(mode);
     return value;
 }
 
 /* A read cycle of compiled code at an address whose ROM byte it holds: the
  * same cycle as cpu_read_cycle, without the bus looking the byte up again. */
 static inline uint8_t cpu_rom_cycle(uint16_t address, uint8_t byte, uint8_t mode) {
-    hw_cycle_start(address, HW_CYCLE_READ);
-    if (mode & (CPU_POLL | CPU_POLL_KEEP)) cpu_poll(mode);
+    cpu_cycle_start(address, HW_CYCLE_READ, mode);
     hw_read_rom(address, byte);
-    hw_cycle_finish((mode & CPU_LAST) ? 1 : 0);
+    cpu_cycle_finish(mode);
     return byte;
 }
 
 static inline void cpu_write_cycle(uint16_t address, uint8_t value, uint8_t mode) {
-    hw_cycle_start(address, HW_CYCLE_WRITE);
-    if (mode & (CPU_POLL | CPU_POLL_KEEP)) cpu_poll(mode);
+    cpu_cycle_start(address, HW_CYCLE_WRITE, mode);
     hw_write(address, value);
-    hw_cycle_finish((mode & CPU_LAST) ? 1 : 0);
+    cpu_cycle_finish(mode);
 }
 
 /* The opcode fetch up to its access: the trace sees the instruction before

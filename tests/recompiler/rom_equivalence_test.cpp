@@ -6,35 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
-#include <stdlib.h>
 
 #include <filesystem>
 
 #include "console/machine.h"
 #include "host/acccoin.h"
 #include "host/native_module.h"
+#include "tests/common/temp_folder.h"
 #include "tests/recompiler/module_builder.h"
 #include "tests/recompiler/rom_runs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "quarle-rec-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const std::string &path() const { return path_; }
-
-  private:
-    std::string path_;
-};
 
 // The blargg protocol: $6001-$6003 hold $DE $B0 $61 while a test runs and
 // $6000 the status ($80 running; below $80 the result).
@@ -80,10 +64,10 @@ void expect_native_like_interpreter(const std::string &rom_path, const ButtonScr
                                     double min_native_share) {
     const std::vector<uint8_t> image = read_rom_file(rom_path);
     ASSERT_FALSE(image.empty()) << rom_path;
-    TempFolder work;
+    TempFolder work("quarle-rec");
     BuiltModule module;
     std::string error;
-    ASSERT_TRUE(build_game_module(rom_path, QUARLE_KIT_DIR, work.path(), &module, &error)) << error;
+    ASSERT_TRUE(build_game_module(rom_path, QUARLE_KIT_DIR, work.path().string(), &module, &error)) << error;
     native_module_set_expected(module.prg_id, module.metadata_hash);
     char message[256];
     ASSERT_TRUE(native_module_load(module.path.c_str(), message, sizeof message)) << message;
