@@ -109,6 +109,9 @@ bool run_hook_sites(void) {
 
 void run_power_on(void) {
     cpu_power();
+    // The totals are shares of the cycles since power-on, which start again
+    // at 0 here; a run restarted in the same process must not add to them.
+    totals = {};
     ram_views_index();
 }
 

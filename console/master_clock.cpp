@@ -95,22 +95,28 @@ inline uint8_t tick_events(int t) {
                       : tick_tables.ntsc[hw.align & 3][t];
 }
 
-// The ticks after the first of one cycle, unrolled for one row of a table
-// (an NTSC alignment or a PAL phase).
-template <const uint8_t *ROW, int... T>
+// The events of tick t in one row of a table (an NTSC alignment or a PAL
+// phase), as a constant of the instantiation.
+template <bool PAL, int ROW>
+constexpr uint8_t row_events(int t) {
+    return PAL ? tick_tables.pal[ROW][t] : tick_tables.ntsc[ROW][t];
+}
+
+// The ticks after the first of one cycle, unrolled for one row of a table.
+template <bool PAL, int ROW, int... T>
 inline void ticks_after_first(std::integer_sequence<int, T...>) {
-    ((hw.tick = (uint8_t)(T + 1), clock_tick(ROW[T + 1])), ...);
+    ((hw.tick = (uint8_t)(T + 1), clock_tick(row_events<PAL, ROW>(T + 1))), ...);
 }
 
 template <int A>
 void ntsc_rest_of_cycle() {
-    ticks_after_first<tick_tables.ntsc[A]>(std::make_integer_sequence<int, NTSC_TICKS - 1>{});
+    ticks_after_first<false, A>(std::make_integer_sequence<int, NTSC_TICKS - 1>{});
     hw.tick = NTSC_TICKS;
 }
 
 template <int P>
 void pal_rest_of_cycle() {
-    ticks_after_first<tick_tables.pal[P]>(std::make_integer_sequence<int, PAL_TICKS - 1>{});
+    ticks_after_first<true, P>(std::make_integer_sequence<int, PAL_TICKS - 1>{});
     hw.tick = PAL_TICKS;
 }
 

@@ -26,3 +26,56 @@ uint16_t *ppu_frame(void);     // 256 x 240 values: 6-bit colour, 3 emphasis bit
 uint8_t *ppu_oam(void);        // 256 bytes
 uint8_t *ppu_palette_ram(void); // 32 bytes
 uint8_t *ppu_ciram(void);      // 4096 bytes (the upper half for four-screen boards)
+
+// ---- state sections ---------------------------------------------------------
+enum { PPU_STATE_SIZE = 4656, PPU_FRAME_PIXELS = 256 * 240 };
+
+// One record per visible line, written at dot 1 of the line ("PICL").
+struct PpuLineRecord {
+    uint16_t v;     // two tiles already prefetched
+    uint8_t fine_x;
+    uint8_t ctrl;   // bit 5 sprite16, bit 4 bg_table, bit 3 sprite_table
+    uint8_t mask;   // PPUMASK layout
+    uint8_t pad;
+};
+static_assert(sizeof(PpuLineRecord) == 6, "a line record is 6 bytes");
+
+// The chip's state record as the "PPU " section stores it.
+uint8_t *ppu_state_bytes(void);
+// Range check of the fields that index or shift, for a state about to be
+// loaded: false with a one-line reason in why (cap bytes) when unusable.
+bool ppu_state_valid(const void *blob, uint32_t size, char *why, int cap);
+PpuLineRecord *ppu_line_records(void);  // 240 records
+uint8_t *ppu_bg_opaque_plane(void);     // 256 x 240 bytes ("PICB")
+
+// ---- presentation layers ----------------------------------------------------
+// The sprite-slot classes the host's presentation layer keeps; the chip
+// carries them along with the OAM bytes while classification is on.
+struct PpuSpriteClasses {
+    uint8_t slot[64];
+    uint8_t oam2[32];
+    uint8_t unit[8];
+    uint8_t pipe[4];
+    uint8_t plane[256 * 240];
+};
+static_assert(sizeof(PpuSpriteClasses) == 61548, "the sprite-class block is 61,548 bytes");
+
+// Slots the host fills; a null slot is skipped.
+struct PpuPresentHooks {
+    // The background layer's 4-stage colour pipeline (stage 0 newest) and its
+    // per-pixel store; the layer is on while bg_pipe is set.
+    uint8_t *bg_pipe;
+    void (*background_layer_put)(uint32_t index, uint8_t emphasis, uint8_t greyscale);
+    // The sprite-class block; classification is on while it is set.
+    PpuSpriteClasses *classes;
+    void (*sprite_class_on_oam_write)(uint8_t oam_addr);
+    void (*sprite_class_clear)(void);
+};
+void ppu_set_present_hooks(const PpuPresentHooks *hooks);
+
+// ---- tests ------------------------------------------------------------------
+// Test-only: every half step takes the full (reference) path.
+void ppu_force_full_path(bool on);
+// Test-only: the path the next half step is set to take (0 undecided,
+// 1 quiet, 2 full, 3 steady).
+uint8_t ppu_path_selector(void);

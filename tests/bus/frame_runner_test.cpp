@@ -193,6 +193,11 @@ TEST_F(FrameRunner, CycleTotalsAndLogs) {
     miss_log_slot_address(3 * 32768 + 0x1234, &bank, &address);
     EXPECT_EQ(bank, 3u);
     EXPECT_EQ(address, 0x9234);
+
+    // A new power-on starts the totals again with the cycle count.
+    fake_power_on(0);
+    EXPECT_EQ(run_cycle_totals()->interp_prg_rom, 0u);
+    EXPECT_EQ(run_cycle_totals()->interp_ram, 0u);
 }
 
 TEST_F(FrameRunner, Snapshot) {

@@ -156,12 +156,11 @@ void power_on_fake_chips(void) {
 
 TEST_F(NativeModule, NativeAndInterpretedRunsHashAlike) {
     ASSERT_EQ(load(MODULE_OK_PATH), "loaded");
-    const uint64_t native_before = run_cycle_totals()->native;
+    // Each run powers on, which starts the totals again.
     const std::vector<std::string> native = traced_run(power_on_fake_chips, true, 4);
-    EXPECT_GT(run_cycle_totals()->native, native_before + 4 * 10000);
-    const uint64_t native_after = run_cycle_totals()->native;
+    EXPECT_GT(run_cycle_totals()->native, 4u * 10000u);
     const std::vector<std::string> interpreted = traced_run(power_on_fake_chips, false, 4);
-    EXPECT_EQ(run_cycle_totals()->native, native_after);
+    EXPECT_EQ(run_cycle_totals()->native, 0u);
     EXPECT_EQ(native, interpreted);
     EXPECT_EQ(hw.ram[0x200], 0x05);
 }

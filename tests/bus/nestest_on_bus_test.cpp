@@ -12,7 +12,7 @@
 #include "console/frame_runner.h"
 #include "console/machine.h"
 #include "tests/bus/fakes.h"
-#include "tests/common/nestest_log.h"
+#include "tests/common/nestest_machine.h"
 
 namespace {
 
@@ -26,22 +26,12 @@ TEST(NestestOnTheBus, MatchesEveryLineOfTheReferenceLog) {
     fake_reset();
     ASSERT_TRUE(cart_load_ines(image.data(), (uint32_t)image.size())) << NESTEST_ROM;
     ASSERT_TRUE(hw_set_region(0));
-    // The test writes its error codes to $02/$03 only on an error.
-    hw_set_ram_init(RAM_INIT_ZEROS);
-    hw_power_on(0);
-    hw_set_ram_init(RAM_INIT_PATTERN);
-    run_power_on();
-    run_set_native(false);
-    cpu_reset_sequence();
-    cpu.pc = 0xC000; // the automatic mode's entry
+    nestest_power_on(0);
 
     for (size_t n = 0; n < lines.size(); n++) {
         const std::string expected = nestest_log_columns(lines[n]);
         ASSERT_FALSE(expected.empty()) << NESTEST_LOG << ":" << n + 1 << ": malformed line";
-        // The log shows bit 5 of P set; the snapshot has NV00DIZC.
-        const std::string got = nestest_columns(cpu.pc, cpu.a, cpu.x, cpu.y, cpu_p_traced() | 0x20,
-                                                cpu.s, (unsigned long long)hw.cycles);
-        ASSERT_EQ(got, expected) << "first difference at nestest.log line " << n + 1;
+        ASSERT_EQ(nestest_machine_columns(), expected) << "first difference at nestest.log line " << n + 1;
         run_step();
     }
     EXPECT_EQ(hw.ram[0x0002], 0) << "official opcode error code";

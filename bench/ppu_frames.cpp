@@ -1,0 +1,35 @@
+// Picture-processor frames per second on the fake master clock of the unit
+// tests (no CPU): a rendered screen and a blank one, on the normal paths and
+// forced onto the full path.
+#include <benchmark/benchmark.h>
+#include <string.h>
+
+#include "console/ppu_state.h"
+#include "tests/ppu/fake_machine.h"
+
+static void setup(bool rendering) {
+    fake_power_on(0, false);
+    uint32_t s = 12345;
+    for (uint8_t &b : fake_chr) b = (uint8_t)((s = s * 1103515245 + 12345) >> 16);
+    for (int i = 0; i < 2048; i++) ppu.ciram[i] = (uint8_t)((s = s * 1103515245 + 12345) >> 16);
+    for (int i = 0; i < 256; i++) ppu.oam[i] = (uint8_t)((s = s * 1103515245 + 12345) >> 16);
+    fake_run_to(241, 10);
+    fake_cpu_write(0x2001, rendering ? 0x1E : 0x00);
+}
+
+static void frames(benchmark::State &state, bool rendering, bool full) {
+    setup(rendering);
+    ppu_force_full_path(full);
+    for (auto _ : state) fake_run_frame();
+    ppu_force_full_path(false);
+    state.counters["frames/s"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
+}
+
+static void BM_PpuRendered(benchmark::State &state) { frames(state, true, false); }
+static void BM_PpuRenderedFullPath(benchmark::State &state) { frames(state, true, true); }
+static void BM_PpuBlank(benchmark::State &state) { frames(state, false, false); }
+static void BM_PpuBlankFullPath(benchmark::State &state) { frames(state, false, true); }
+BENCHMARK(BM_PpuRendered);
+BENCHMARK(BM_PpuRenderedFullPath);
+BENCHMARK(BM_PpuBlank);
+BENCHMARK(BM_PpuBlankFullPath);

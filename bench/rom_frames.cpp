@@ -1,0 +1,54 @@
+// Whole-console frames per second on the interpreter with a test ROM that
+// keeps drawing its screen: the CPU, bus, master clock, board, sound and
+// picture processors all real. Also forced onto the picture processor's full
+// stepping path, to show what the quiet and steady paths are worth.
+#include <benchmark/benchmark.h>
+
+#include <stdio.h>
+
+#include <vector>
+
+#include "console/cart.h"
+#include "console/frame_runner.h"
+#include "console/machine.h"
+#include "console/ppu.h"
+
+namespace {
+
+const char *const kRom = QUARLE_TESTROMS_DIR "/sprite_hit_tests_2005.10.05/01.basics.nes";
+
+bool boot(benchmark::State &state) {
+    FILE *f = fopen(kRom, "rb");
+    if (!f) {
+        state.SkipWithError("cannot open the test ROM");
+        return false;
+    }
+    std::vector<uint8_t> image(1 << 20);
+    image.resize(fread(image.data(), 1, image.size(), f));
+    fclose(f);
+    if (!cart_load_ines(image.data(), (uint32_t)image.size())) {
+        state.SkipWithError("the test ROM does not load");
+        return false;
+    }
+    hw_power_on(0);
+    run_power_on();
+    run_set_native(false);
+    for (int i = 0; i < 120; i++) run_frame(); // past its tests: the result screen, rendered
+    return true;
+}
+
+void frames(benchmark::State &state, bool full_path) {
+    if (!boot(state)) return;
+    ppu_force_full_path(full_path);
+    for (auto _ : state) run_frame();
+    ppu_force_full_path(false);
+    state.counters["frames/s"] =
+        benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_RenderingRomFrames(benchmark::State &state) { frames(state, false); }
+void BM_RenderingRomFramesFullPath(benchmark::State &state) { frames(state, true); }
+BENCHMARK(BM_RenderingRomFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderingRomFramesFullPath)->Unit(benchmark::kMillisecond);
+
+} // namespace

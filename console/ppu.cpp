@@ -1,0 +1,957 @@
+// The picture processor (2C02 NTSC / 2C07 PAL) at the level of half dots:
+// the dot and line counters, the register file with its alignment-dependent
+// delays, the background shifters, pixel composition and output, the flag
+// timing of vertical blank and sprite 0, the open-bus decay, and the three
+// stepping paths. The full path is the reference; the quiet path (an idle
+// chip) and the steady path (the middle of a rendered line) are shortcuts
+// that must leave exactly the state the full path would, and their guards
+// say when that holds.
+#include <stdio.h>
+#include <string.h>
+
+#include "console/bus.h"
+#include "console/cart.h"
+#include "console/mapper.h"
+#include "console/ppu_state.h"
+#include "console/trace.h"
+
+PpuState ppu;
+uint8_t ppu_port_idle;
+PpuPresentHooks ppu_present;
+uint8_t ppu_present_on;
+
+// Which path the next half step takes.
+enum PathSelector : uint8_t { PATH_UNDECIDED = 0, PATH_QUIET = 1, PATH_FULL = 2, PATH_STEADY = 3 };
+static uint8_t path_selector;
+static bool force_full;
+
+static uint16_t frame[PPU_FRAME_PIXELS];
+static PpuLineRecord line_records[240];
+static uint8_t bg_opaque[PPU_FRAME_PIXELS];
+
+static const uint8_t power_on_palette[32] = {
+    0x00, 0x00, 0x28, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x01, 0x01, 0x20, 0x00, 0x08, 0x00, 0x02,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x21, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00,
+};
+
+// An open-bus bit last driven this many dots ago reads 0.
+static const uint64_t IO_DECAY_DOTS = 1786830;
+
+// ---- the field table of the dump and the hash -------------------------------
+namespace {
+struct StateFieldInfo {
+    const char *name;
+    uint16_t offset;
+    uint16_t size;
+};
+} // namespace
+
+#define PPU_FIELD(f) {#f, (uint16_t)offsetof(PpuState, f), (uint16_t)sizeof(PpuState::f)}
+static const StateFieldInfo ppu_fields[] = {
+    PPU_FIELD(scanline), PPU_FIELD(dot), PPU_FIELD(odd_frame), PPU_FIELD(skipped_dot),
+    PPU_FIELD(nmi_enable), PPU_FIELD(inc32), PPU_FIELD(sprite16), PPU_FIELD(sprite_table),
+    PPU_FIELD(bg_table), PPU_FIELD(greyscale), PPU_FIELD(emphasis), PPU_FIELD(show_bg8),
+    PPU_FIELD(show_spr8), PPU_FIELD(show_bg), PPU_FIELD(show_spr), PPU_FIELD(eval_bg),
+    PPU_FIELD(eval_spr), PPU_FIELD(instant_bg), PPU_FIELD(instant_spr), PPU_FIELD(render_count),
+    PPU_FIELD(w2001_value), PPU_FIELD(w2001_delay), PPU_FIELD(w2001_emph_delay),
+    PPU_FIELD(w2001_oam_delay), PPU_FIELD(w2001_was_rendering), PPU_FIELD(w2005_value),
+    PPU_FIELD(w2005_delay), PPU_FIELD(w2006_delay), PPU_FIELD(copy_v), PPU_FIELD(w2006_value),
+    PPU_FIELD(w2006_old_v), PPU_FIELD(v), PPU_FIELD(t), PPU_FIELD(fine_x), PPU_FIELD(addr_latch),
+    PPU_FIELD(vblank), PPU_FIELD(s0hit), PPU_FIELD(s0hit_late), PPU_FIELD(s0hit_pending1),
+    PPU_FIELD(s0hit_pending2), PPU_FIELD(can_s0hit), PPU_FIELD(overflow),
+    PPU_FIELD(overflow_late), PPU_FIELD(vset), PPU_FIELD(vset_latch1), PPU_FIELD(vset_latch2),
+    PPU_FIELD(vblank_pending), PPU_FIELD(read2002), PPU_FIELD(io_bus), PPU_FIELD(io_decay_clock),
+    PPU_FIELD(io_decay_deadline), PPU_FIELD(read_buffer), PPU_FIELD(oam_addr), PPU_FIELD(vbus),
+    PPU_FIELD(octal_latch), PPU_FIELD(ale), PPU_FIELD(rd), PPU_FIELD(wr), PPU_FIELD(rd_sr),
+    PPU_FIELD(wr_sr), PPU_FIELD(rl), PPU_FIELD(wl), PPU_FIELD(pd_rb), PPU_FIELD(rd_ale),
+    PPU_FIELD(wr_ale), PPU_FIELD(db_par), PPU_FIELD(tstep_latch), PPU_FIELD(blnk_latch),
+    PPU_FIELD(pal_enable), PPU_FIELD(write_data), PPU_FIELD(par_chr), PPU_FIELD(fetch_data),
+    PPU_FIELD(commit), PPU_FIELD(lo_plane), PPU_FIELD(hi_plane), PPU_FIELD(attribute),
+    PPU_FIELD(attr_latch),
+    // The two shifters appear as their 16-bit low and high planes.
+    {"bg_lo", 172, 2}, {"bg_hi", 174, 2}, {"attr_lo", 176, 2}, {"attr_hi", 178, 2},
+    PPU_FIELD(oam2), PPU_FIELD(oam2_addr), PPU_FIELD(oam2_full), PPU_FIELD(oam2_reset),
+    PPU_FIELD(eval_tick), PPU_FIELD(eval_wrapped), PPU_FIELD(eval_nine),
+    PPU_FIELD(eval_odd_corrupt), PPU_FIELD(sprite_row), PPU_FIELD(oam_buffer_in),
+    PPU_FIELD(oam_buffer), PPU_FIELD(oam_latch), PPU_FIELD(spr_lo), PPU_FIELD(spr_hi),
+    PPU_FIELD(spr_attr), PPU_FIELD(spr_x), PPU_FIELD(load_tile), PPU_FIELD(load_attr),
+    PPU_FIELD(next_has_s0), PPU_FIELD(cur_has_s0), PPU_FIELD(oamc_disabled),
+    PPU_FIELD(oamc_disabled_now), PPU_FIELD(oamc_pending), PPU_FIELD(oamc_index),
+    PPU_FIELD(oamc_reenabled), PPU_FIELD(palc_disabled), PPU_FIELD(palc_v_left), PPU_FIELD(color),
+};
+#undef PPU_FIELD
+static_assert(sizeof ppu_fields / sizeof ppu_fields[0] == 109, "the field table has 109 rows");
+
+// Packs every other bit (starting at bit `first`) of a 32-bit shifter.
+static uint16_t shifter_plane(uint32_t shifter, unsigned first) {
+    uint16_t plane = 0;
+    for (unsigned k = 0; k < 16; k++) plane |= (uint16_t)((shifter >> (2 * k + first) & 1) << k);
+    return plane;
+}
+
+// The bytes of one field as the dump and the hash see them.
+static uint32_t field_bytes(const PpuState *s, const StateFieldInfo *f, uint8_t *out) {
+    if (f->offset >= 172 && f->offset < 180) {
+        const uint32_t shifter = f->offset < 176 ? s->bg_shift : s->attr_shift;
+        const uint16_t plane = shifter_plane(shifter, (f->offset >> 1) & 1);
+        out[0] = (uint8_t)plane;
+        out[1] = (uint8_t)(plane >> 8);
+        return 2;
+    }
+    memcpy(out, (const uint8_t *)s + f->offset, f->size);
+    return f->size;
+}
+
+void ppu_dump_state(FILE *out) {
+    uint8_t bytes[64];
+    for (const StateFieldInfo &f : ppu_fields) {
+        const uint32_t n = field_bytes(&ppu, &f, bytes);
+        fprintf(out, "ppu.%s", f.name);
+        for (uint32_t i = 0; i < n; i++) {
+            if (i % 32 == 0) fputc(' ', out);
+            fprintf(out, "%02X", bytes[i]);
+        }
+        fputc('\n', out);
+    }
+}
+
+uint64_t ppu_state_hash(uint64_t seed) {
+    uint8_t bytes[64];
+    uint64_t h = 0;
+    for (const StateFieldInfo &f : ppu_fields) {
+        const uint32_t n = field_bytes(&ppu, &f, bytes);
+        for (uint32_t i = 0; i < n; i++) h = h * 131 + bytes[i];
+    }
+    return hash_combine(seed, h);
+}
+
+// ---- open-bus decay ---------------------------------------------------------
+static void decay_find_next(void) {
+    uint64_t next = ~0ull;
+    for (uint64_t deadline : ppu.io_decay_deadline) {
+        if (deadline > ppu.io_decay_clock && deadline < next) next = deadline;
+    }
+    ppu.io_decay_next = next;
+}
+
+static void decay_refresh(uint8_t bits) {
+    for (int b = 0; b < 8; b++) {
+        if (bits >> b & 1) ppu.io_decay_deadline[b] = ppu.io_decay_clock + IO_DECAY_DOTS;
+    }
+    decay_find_next();
+}
+
+static inline void decay_tick(void) {
+    if (!ppu.io_bus) return;
+    if (++ppu.io_decay_clock != ppu.io_decay_next) return;
+    for (int b = 0; b < 8; b++) {
+        if (ppu.io_decay_deadline[b] == ppu.io_decay_clock) ppu.io_bus &= (uint8_t)~(1u << b);
+    }
+    decay_find_next();
+}
+
+// ---- counters and flags -----------------------------------------------------
+// The dot and line counter with the flag steps every path runs.
+__attribute__((always_inline)) static inline void line_counter_step(void) {
+    if (++ppu.dot > 340) {
+        ppu.dot = 0;
+        if (ppu.scanline == 240 && extra_scanlines.line < extra_scanlines.count) {
+            extra_scanlines.line++;
+            extra_scanlines.active = 1;
+        } else {
+            extra_scanlines.line = 0;
+            extra_scanlines.active = 0;
+            ppu.scanline = ppu.scanline >= ppu_prerender_line() ? 0 : (uint16_t)(ppu.scanline + 1);
+            if ((int32_t)ppu.scanline == hw_observe_line) {
+                hw_frame_done = 1;
+                hw_observe_hit = 1;
+            }
+        }
+    }
+    const uint16_t line = ppu.scanline;
+    if (line > 240) {
+        const uint16_t dot = ppu.dot;
+        if (line == 241) {
+            if (dot == 0) {
+                ppu.vblank_pending = 1;
+            } else if (dot == 1) {
+                hw_frame_end_hit = 1;
+                hw_frame_done = 1;
+            }
+        }
+        if (dot == 340 && line == (region.pal ? 310 : 260)) ppu.odd_frame ^= 1;
+        if (dot == 1 && line == ppu_prerender_line()) {
+            ppu.vblank = 0;
+            ppu.s0hit = 0;
+            ppu.s0hit_late = 0;
+            ppu.overflow = 0;
+            ppu.can_s0hit = 1;
+        }
+    }
+    ppu.vset_latch1 = !ppu.vset;
+    if (ppu.vset && !ppu.vset_latch2) ppu.vblank = 1;
+    if (ppu.read2002) {
+        ppu.read2002 = 0;
+        ppu.vblank = 0;
+    }
+    ppu.overflow_late = ppu.overflow;
+    if (zapper.port) zapper.dot_counter++;
+}
+
+static inline void vset_step(void) {
+    ppu.vset = ppu.vblank_pending;
+    ppu.vset_latch2 = !ppu.vset_latch1;
+    ppu.vblank_pending = 0;
+}
+
+static inline void sprite0_pipeline_step(void) {
+    ppu.s0hit_late = ppu.s0hit;
+    if (ppu.s0hit_pending2) {
+        ppu.s0hit_pending2 = 0;
+        ppu.s0hit = 1;
+    }
+    if (ppu.s0hit_pending1) {
+        ppu.s0hit_pending1 = 0;
+        ppu.s0hit_pending2 = 1;
+    }
+}
+
+static inline void oam2_reset_step(void) {
+    if (ppu.oam2_reset && --ppu.oam2_reset == 0) {
+        ppu.oam2_addr = 0;
+        ppu.oam2_full = 0;
+    }
+}
+
+static void write_line_record(void) {
+    PpuLineRecord *r = &line_records[ppu.scanline];
+    r->v = ppu.v;
+    r->fine_x = ppu.fine_x;
+    r->ctrl = (uint8_t)(ppu.sprite16 << 5 | ppu.bg_table << 4 | ppu.sprite_table << 3);
+    r->mask = (uint8_t)(ppu.emphasis << 5 | ppu.show_spr << 4 | ppu.show_bg << 3 |
+                        ppu.show_spr8 << 2 | ppu.show_bg8 << 1 | ppu.greyscale);
+    r->pad = 0;
+}
+
+// ---- pixels -----------------------------------------------------------------
+// The eight sprite units' bytes taken together, unit 0 in the low byte.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "unit n is byte n of a 64-bit load");
+static const uint64_t BYTE_TOP = 0x8080808080808080ull;
+static inline uint64_t load8(const uint8_t *bytes) {
+    uint64_t v;
+    memcpy(&v, bytes, 8);
+    return v;
+}
+static inline void store8(uint8_t *bytes, uint64_t v) { memcpy(bytes, &v, 8); }
+// Bit 7 set in exactly the bytes that are zero.
+static inline uint64_t zero_bytes(uint64_t v) {
+    const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    return ~(((v & low7) + low7) | v | low7);
+}
+
+static inline void shift_stages(uint8_t *stages) {
+    stages[3] = stages[2];
+    stages[2] = stages[1];
+    stages[1] = stages[0];
+}
+
+static inline void shift_pipelines(void) {
+    shift_stages(ppu.color);
+    if (ppu_present_on) {
+        if (ppu_present.bg_pipe) shift_stages(ppu_present.bg_pipe);
+        if (ppu_present.classes) shift_stages(ppu_present.classes->pipe);
+    }
+}
+
+// The palette entry shown with rendering off: the one v points at while it is
+// in the palette range, else the backdrop.
+static inline uint8_t blank_palette_index(void) {
+    const uint16_t v = ppu.v;
+    if ((v & 0x3F1F) < 0x3F00) return 0;
+    return (uint8_t)((v & 3) ? v & 0x1F : v & 0x0F);
+}
+
+// A visible pixel with rendering off (the quiet path's composition).
+static inline void compose_blank_pixel(void) {
+    const unsigned x = ppu.dot - 1u;
+    bg_opaque[ppu.scanline * 256u + x] = 0;
+    const uint8_t colour = ppu.palette[blank_palette_index()] & 0x3F;
+    ppu.color[0] = colour;
+    if (ppu_present_on) {
+        if (ppu_present.classes) ppu_present.classes->pipe[0] = 0;
+        if (ppu_present.bg_pipe) ppu_present.bg_pipe[0] = colour;
+    }
+}
+
+static void compose_pixel(void) {
+    const unsigned x = ppu.dot - 1u;
+    unsigned p = 0, a = 0;
+    if (ppu.show_bg && (x >= 8 || ppu.show_bg8)) {
+        const unsigned shift = 30 - 2u * ppu.fine_x;
+        p = (ppu.bg_shift >> shift) & 3;
+        if (p) a = (ppu.attr_shift >> (shift - 16)) & 3;
+    }
+    bg_opaque[ppu.scanline * 256u + x] = p != 0;
+
+    int winner = -1;
+    unsigned s = 0;
+    if (ppu.show_spr && (x >= 8 || ppu.show_spr8)) {
+        const uint64_t opaque = (load8(ppu.spr_lo) | load8(ppu.spr_hi)) & BYTE_TOP;
+        const uint64_t candidates = opaque & (ppu.skipped_dot ? BYTE_TOP : zero_bytes(load8(ppu.spr_x)));
+        if (candidates) {
+            winner = __builtin_ctzll(candidates) >> 3;
+            s = (ppu.spr_hi[winner] >> 7) << 1 | ppu.spr_lo[winner] >> 7;
+        }
+    }
+    if (winner == 0 && ppu.can_s0hit && ppu.cur_has_s0 && ppu.show_bg && p &&
+        (ppu.show_spr8 || x >= 8) && x <= 254) {
+        ppu.s0hit_pending1 = 1;
+        ppu.can_s0hit = 0;
+    }
+    const bool sprite_shows = winner >= 0 && (p == 0 || !(ppu.spr_attr[winner] & 0x20));
+    const unsigned final_value = sprite_shows ? s : p;
+    const unsigned select = sprite_shows ? 4 + (ppu.spr_attr[winner] & 3) : a;
+    const bool rendering = ppu_rendering();
+    const unsigned o = rendering ? select << 2 | final_value : blank_palette_index();
+    if (ppu.palc_disabled || ppu.palc_v_left) {
+        ppu.palc_disabled = 0;
+        ppu.palc_v_left = 0;
+        ppu_palette_corrupt((uint8_t)final_value);
+    }
+    ppu.color[0] = ppu.palette[o] & 0x3F;
+    if (ppu_present_on) {
+        if (PpuSpriteClasses *classes = ppu_present.classes) {
+            uint8_t stage = 0;
+            if (rendering && sprite_shows && classes->unit[winner] < 64) {
+                stage = (uint8_t)(classes->unit[winner] << 2 | s);
+            }
+            classes->pipe[0] = stage;
+        }
+        if (ppu_present.bg_pipe) {
+            ppu_present.bg_pipe[0] = ppu.palette[rendering ? a << 2 | p : o] & 0x3F;
+        }
+    }
+}
+
+// The eight sprite units count down their X and shift out their pixels: the
+// units whose counter is 0 are active.
+static inline void sprite_units_step(void) {
+    uint64_t lo = load8(ppu.spr_lo), hi = load8(ppu.spr_hi), xs = load8(ppu.spr_x);
+    if (!(lo | hi | xs)) return;
+    uint64_t active = BYTE_TOP;
+    if (!ppu.skipped_dot) {
+        active = zero_bytes(xs);
+        store8(ppu.spr_x, xs - ((~active & BYTE_TOP) >> 7));
+    }
+    if (ppu_rendering()) {
+        const uint64_t mask = (active >> 7) * 0xFF;
+        store8(ppu.spr_lo, (lo & ~mask) | ((lo << 1) & 0xFEFEFEFEFEFEFEFEull & mask));
+        store8(ppu.spr_hi, (hi & ~mask) | ((hi << 1) & 0xFEFEFEFEFEFEFEFEull & mask));
+    }
+}
+
+static inline void pixel_output(void) {
+    const unsigned x = ppu.dot - 4u;
+    const unsigned index = ppu.scanline * 256u + x;
+    unsigned e = ppu.emphasis & 7;
+    if (region.pal) e = (e & 4) | (e & 1) << 1 | (e >> 1 & 1);
+    const uint16_t value = (uint16_t)(e << 6 | (ppu.greyscale ? ppu.color[3] & 0x30 : ppu.color[3]));
+    frame[index] = value;
+    if (ppu_present_on) {
+        if (ppu_present.classes) ppu_present.classes->plane[index] = ppu_present.classes->pipe[3];
+        if (ppu_present.bg_pipe && ppu_present.background_layer_put) {
+            ppu_present.background_layer_put(index, (uint8_t)e, ppu.greyscale);
+        }
+    }
+    if (zapper.port) zapper_light_sample((int)x, ppu.scanline, value);
+}
+
+// ---- background shifters and the fetch commit --------------------------------
+static inline uint32_t spread8(uint8_t b) {
+    uint32_t x = b;
+    x = (x | x << 4) & 0x0F0F;
+    x = (x | x << 2) & 0x3333;
+    return (x | x << 1) & 0x5555;
+}
+
+static inline void shift_background(void) {
+    ppu.bg_shift = ppu.bg_shift << 2 | 2;
+    ppu.attr_shift = ppu.attr_shift << 2 | (ppu.attr_latch & 3);
+}
+
+static void commit_fetch(void) {
+    const uint8_t c = ppu.commit;
+    if (c & 1) {
+        const uint8_t tile = ppu.dot >= 256 && ppu.dot <= 320 ? ppu.load_tile : (uint8_t)ppu.vbus;
+        ppu.par_chr = (uint16_t)((ppu.par_chr & 0x100F) | tile << 4);
+    }
+    if (c & 2) {
+        const unsigned s = ((ppu.v & 0x02) ? 2 : 0) + ((ppu.v & 0x40) ? 4 : 0);
+        ppu.attribute = (ppu.fetch_data >> s) & 3;
+    }
+    if (c & 4) ppu.lo_plane = ppu.fetch_data;
+    if (c & 8) {
+        ppu.hi_plane = ppu.fetch_data;
+        ppu.bg_shift = (ppu.bg_shift & 0xFFFF0000u) | spread8(ppu.hi_plane) << 1 |
+                       spread8(ppu.lo_plane);
+        ppu.attr_latch = ppu.attribute;
+        if ((ppu.v & 0x1F) == 0x1F) {
+            ppu.v = (uint16_t)(((ppu.v & 0xFFE0) ^ 0x0400) & 0x7FFF);
+        } else {
+            ppu.v = (uint16_t)((ppu.v + 1) & 0x7FFF);
+        }
+    }
+    ppu.commit = 0;
+}
+
+// ---- registers ----------------------------------------------------------------
+// A $2005 value lands in t and fine x by the shared toggle.
+static void apply_2005(uint8_t value) {
+    if (!ppu.addr_latch) {
+        ppu.fine_x = value & 7;
+        ppu.t = (uint16_t)((ppu.t & 0x7FE0) | value >> 3);
+    } else {
+        ppu.t = (uint16_t)((ppu.t & 0x0C1F) | (value & 7) << 12 | (value >> 3) << 5);
+    }
+}
+
+static inline bool oam_busy(void) {
+    if (ppu_pal_eval_line()) return true;
+    return ppu_rendering() && (ppu.scanline < 240 || ppu.scanline >= ppu_prerender_line());
+}
+
+uint8_t ppu_register_read(uint16_t address) {
+    path_selector = PATH_UNDECIDED;
+    uint8_t value;
+    switch (address & 7) {
+    case 2: {
+        const uint8_t vblank = ppu.vblank;
+        ppu.read2002 = 1;
+        hw_advance_ticks(7);
+        ppu.addr_latch = 0;
+        value = (uint8_t)((vblank ? 0x80 : 0) | (ppu.s0hit_late ? 0x40 : 0) |
+                          (ppu.overflow_late ? 0x20 : 0) | (ppu.io_bus & 0x1F));
+        ppu.io_bus = value;
+        decay_refresh(0xE0);
+        break;
+    }
+    case 4:
+        hw_advance_ticks(7);
+        value = (ppu_rendering() && ppu.scanline < 240) || ppu_pal_eval_line()
+                    ? ppu.oam_latch
+                    : ppu.oam[ppu.oam_addr];
+        ppu.io_bus = value;
+        decay_refresh(0xFF);
+        break;
+    case 7: {
+        mapper_ppudata_read();
+        if ((ppu.vbus & 0x3FFF) < 0x3F00) {
+            value = ppu.read_buffer;
+        } else {
+            const uint16_t v = ppu.v;
+            const uint8_t entry = ppu.palette[(v & 3) ? v & 0x1F : v & 0x0F];
+            value = (uint8_t)((entry & (ppu.greyscale ? 0x30 : 0x3F)) | (ppu.io_bus & 0xC0));
+        }
+        ppu.io_bus = value;
+        decay_refresh(0xFF);
+        hw_advance_ticks(7);
+        ppu.rd_sr = 1;
+        ppu_port_idle = 0;
+        break;
+    }
+    default: value = ppu.io_bus; break;
+    }
+    path_selector = PATH_UNDECIDED;
+    return value;
+}
+
+static void write_mask(uint8_t value) {
+    const bool pal = region.pal;
+    const uint8_t align = hw.align;
+    if (pal) {
+        ppu.w2001_delay = 2;
+        ppu.w2001_oam_delay = 2;
+    } else {
+        static const uint8_t delay[4] = {2, 2, 3, 2};
+        static const uint8_t oam_delay[4] = {2, 3, 3, 2};
+        ppu.w2001_delay = delay[align & 3];
+        ppu.w2001_oam_delay = oam_delay[align & 3];
+    }
+    const bool rendering = ppu_rendering();
+    const uint16_t line = ppu.scanline;
+    const bool frame_line = line <= 240 || line == ppu_prerender_line();
+    ppu.w2001_was_rendering = rendering;
+    ppu.instant_bg = ppu.show_bg;
+    ppu.instant_spr = ppu.show_spr;
+    if (rendering && !(value & 0x18) && frame_line) {
+        ppu.oamc_disabled_now = 1;
+        if ((ppu.dot & 7) < 2 && ppu.dot <= 250 && (ppu.v & 0x3FFF) >= 0x3C00) {
+            ppu.palc_disabled = 1;
+        }
+    }
+    if (!rendering && (value & 0x18) && frame_line && ppu.oamc_pending &&
+        (align == 1 || align == 2)) {
+        ppu.oamc_reenabled = 1;
+    }
+    uint8_t e;
+    if (align == 1 || align == 2) {
+        e = ppu.emphasis;
+    } else {
+        const uint8_t stale = hw.data_bus;
+        ppu.greyscale = stale & 1;
+        e = (uint8_t)(((stale >> 5) & 4) | (ppu.emphasis & 3));
+    }
+    ppu.w2001_emph_delay = 2;
+    ppu.w2001_value = value;
+    ppu.emphasis = (uint8_t)(((value >> 5) & 3) | (e & 4));
+}
+
+void ppu_register_write(uint16_t address, uint8_t value) {
+    path_selector = PATH_UNDECIDED;
+    ppu.io_bus = value;
+    decay_refresh(0xFF);
+    const bool ntsc_align2 = !region.pal && hw.align == 2;
+    switch (address & 7) {
+    case 0:
+        // The byte still on the data bus reaches t first.
+        ppu.t = (uint16_t)((ppu.t & 0x73FF) | (hw.data_bus & 3) << 10);
+        hw_advance_ticks(2);
+        ppu.nmi_enable = value >> 7;
+        ppu.inc32 = (value >> 2) & 1;
+        ppu.sprite16 = (value >> 5) & 1;
+        ppu.sprite_table = (value >> 3) & 1;
+        ppu.bg_table = (value >> 4) & 1;
+        ppu.t = (uint16_t)((ppu.t & 0x73FF) | (value & 3) << 10);
+        break;
+    case 1: write_mask(value); break;
+    case 3: ppu.oam_addr = value; break;
+    case 4:
+        if (oam_busy()) {
+            ppu.oam_addr = (uint8_t)((ppu.oam_addr + 4) & 0xFC);
+        } else {
+            ppu.oam[ppu.oam_addr] = (ppu.oam_addr & 3) == 2 ? value & 0xE3 : value;
+            if (ppu_present.sprite_class_on_oam_write) {
+                ppu_present.sprite_class_on_oam_write(ppu.oam_addr);
+            }
+            ppu.oam_addr++;
+        }
+        break;
+    case 5:
+        ppu.w2005_value = value;
+        ppu.w2005_delay = ntsc_align2 ? 2 : 1;
+        apply_2005(hw.data_bus);
+        break;
+    case 6:
+        if (!ppu.addr_latch) {
+            ppu.t = (uint16_t)((value & 0x3F) << 8 | (ppu.t & 0xFF));
+        } else {
+            ppu.t = (uint16_t)((ppu.t & 0x7F00) | value);
+            ppu.w2006_value = ppu.t;
+            ppu.w2006_old_v = ppu.v;
+            ppu.w2006_delay = ntsc_align2 ? 5 : 4;
+        }
+        ppu.addr_latch = !ppu.addr_latch;
+        break;
+    case 7:
+        ppu.write_data = value;
+        hw_advance_ticks(7);
+        ppu.wr_sr = 1;
+        ppu_port_idle = 0;
+        break;
+    default: break;
+    }
+    path_selector = PATH_UNDECIDED;
+}
+
+// ---- the full path ------------------------------------------------------------
+static void full_first_half(void) {
+    const bool rendering0 = ppu_rendering();
+    const uint16_t pre = ppu_prerender_line();
+    const uint16_t old_dot = ppu.dot;
+
+    if (ppu.w2005_delay && --ppu.w2005_delay == 0) {
+        apply_2005(ppu.w2005_value);
+        ppu.addr_latch = !ppu.addr_latch;
+    }
+
+    uint16_t line = ppu.scanline;
+    if ((line < 240 || line == pre) && rendering0 && ppu.render_count) {
+        if (old_dot == 256) {
+            ppu_vertical_increment();
+        } else if (old_dot == 257) {
+            ppu.v = (uint16_t)((ppu.v & 0x7BE0) | (ppu.t & 0x041F));
+        } else if (line == pre && old_dot >= 280 && old_dot <= 304) {
+            ppu.v = (uint16_t)((ppu.t & 0x7BE0) | (ppu.v & 0x041F));
+        }
+    }
+
+    line_counter_step();
+    line = ppu.scanline;
+
+    // Odd frames skip the first dot while rendering (NTSC).
+    if (!region.pal && line == 0) {
+        if (ppu.dot == 0 && ppu.odd_frame && rendering0) {
+            ppu.dot = 1;
+            ppu.skipped_dot = 1;
+        } else if (ppu.dot == 2) {
+            ppu.skipped_dot = 0;
+        }
+    }
+    const uint16_t dot = ppu.dot;
+    const bool frame_line = line < 240 || line == pre;
+
+    if (line < 240 && dot == 1) write_line_record();
+
+    const uint8_t align = hw.align;
+    if (align != 1) {
+        ppu.eval_bg = ppu.show_bg;
+        ppu.eval_spr = ppu.show_spr;
+    }
+
+    ppu_port_first_half(!rendering0 || (line >= 240 && line < pre), old_dot & 1);
+
+    ppu.oam_latch = ppu.oam_buffer;
+
+    ppu.copy_v = 0;
+    if (ppu.w2006_delay && --ppu.w2006_delay == 0) {
+        const uint16_t old_v = ppu.v;
+        ppu.copy_v = 1;
+        ppu.v = ppu.t;
+        ppu.vbus = ppu.t;
+        if ((old_v & 0x3FFF) >= 0x3F00 && (ppu.v & 0x3FFF) < 0x3F00 && line < 240 && dot <= 256 &&
+            (old_v & 0xF)) {
+            ppu.palc_v_left = 1;
+        }
+    }
+
+    if (ppu.oam2_reset) ppu.oam2_reset--;
+
+    const bool pal_eval = ppu_pal_eval_line();
+    if (frame_line) {
+        ppu_sprite_step(line == pre);
+    } else if (pal_eval) {
+        if (dot <= 64) {
+            ppu_sprite_clear_step(false);
+        } else if (dot <= 256) {
+            ppu_sprite_eval_step(false);
+        } else if (dot <= 320) {
+            ppu.oam_addr = 0;
+        }
+    }
+    if ((dot == 63 || dot == 255 || dot == 339) &&
+        ((frame_line && (ppu.eval_bg || ppu.eval_spr)) || pal_eval)) {
+        ppu.oam2_reset = 3;
+    }
+
+    if (align == 1) {
+        ppu.eval_bg = ppu.show_bg;
+        ppu.eval_spr = ppu.show_spr;
+    }
+
+    if (ppu_rendering()) {
+        if (ppu.render_count < 5) ppu.render_count++;
+    } else {
+        ppu.vbus = ppu.v;
+        ppu.render_count = 0;
+    }
+
+    if (ppu.w2001_delay && --ppu.w2001_delay == 0) {
+        const uint8_t value = ppu.w2001_value;
+        ppu.show_bg8 = (value >> 1) & 1;
+        ppu.show_spr8 = (value >> 2) & 1;
+        ppu.show_bg = ppu.instant_bg = (value >> 3) & 1;
+        ppu.show_spr = ppu.instant_spr = (value >> 4) & 1;
+    }
+    if (ppu.w2001_oam_delay && --ppu.w2001_oam_delay == 0) {
+        if (ppu.w2001_was_rendering && !(ppu.w2001_value & 0x18) && frame_line &&
+            !ppu.oamc_pending) {
+            ppu.oamc_disabled = 1;
+        }
+    }
+    if (ppu.w2001_emph_delay && --ppu.w2001_emph_delay == 0) {
+        ppu.emphasis = ppu.w2001_value >> 5;
+        ppu.greyscale = ppu.w2001_value & 1;
+    }
+
+    shift_pipelines();
+
+    if ((frame_line || (line == 240 && dot == 0)) && (ppu.eval_bg || ppu.eval_spr) &&
+        (dot <= 256 || dot >= 321)) {
+        ppu_fetch_step();
+        mapper_fetch_commit(0);
+    }
+
+    if (dot >= 1 && dot <= 256) {
+        if (line < 240) compose_pixel();
+        if (frame_line) sprite_units_step();
+    }
+    if (line < 240 && dot >= 4 && dot <= 259) pixel_output();
+
+    if (ppu.pd_rb) {
+        ppu.read_buffer = ppu_bus_access();
+        if (ppu.ale) ppu.octal_latch = (uint8_t)ppu.vbus;
+    }
+
+    decay_tick();
+}
+
+static void full_second_half(void) {
+    const uint16_t line = ppu.scanline;
+    const uint16_t dot = ppu.dot;
+    const bool rendering = ppu_rendering();
+    if ((line < 240 || line == ppu_prerender_line()) && rendering &&
+        ((dot >= 1 && dot <= 257) || (dot >= 321 && dot <= 336))) {
+        shift_background();
+    }
+    oam2_reset_step();
+    if (ppu.commit) commit_fetch();
+    if (ppu.eval_bg || ppu.eval_spr || rendering || ppu_pal_eval_line()) {
+        ppu.oam_buffer = ppu.oam_buffer_in;
+    }
+    vset_step();
+    sprite0_pipeline_step();
+    ppu_port_second_half();
+}
+
+// ---- the quiet path: rendering off, nothing pending -------------------------
+static bool quiet_condition(void) {
+    // The 2C07 evaluates sprites on lines 265-310 even while blanking; the
+    // step into line 265 is one of those steps too.
+    if (region.pal && ppu.scanline >= 264 && ppu.scanline <= 310) return false;
+    const uint8_t busy =
+        ppu.rd_sr | ppu.wr_sr | ppu.rl[0] | ppu.rl[2] | ppu.rl[4] | ppu.wl[0] | ppu.wl[2] |
+        ppu.wl[4] | ppu.pd_rb | ppu.rd_ale | ppu.wr_ale | ppu.db_par | ppu.tstep_latch |
+        ppu.commit | ppu.palc_v_left | ppu.palc_disabled | ppu.oamc_disabled_now |
+        ppu.oamc_disabled | ppu.w2006_delay | ppu.w2005_delay | ppu.w2001_emph_delay |
+        ppu.w2001_oam_delay | ppu.w2001_delay | ppu.skipped_dot | ppu.instant_spr |
+        ppu.instant_bg | ppu.eval_spr | ppu.eval_bg | ppu.show_spr | ppu.show_bg;
+    return !busy && ppu.rl[1] && ppu.rl[3] && ppu.wl[1] && ppu.wl[3];
+}
+
+static void quiet_first_half(void) {
+    line_counter_step();
+    const uint16_t line = ppu.scanline;
+    const uint16_t dot = ppu.dot;
+    const bool frame_line = line < 240 || line == ppu_prerender_line();
+    ppu.blnk_latch = 1;
+    ppu.pal_enable = (ppu.vbus & 0x3F00) == 0x3F00;
+    ppu.rd = 0;
+    mapper_read_strobe(0);
+    ppu.oam_latch = ppu.oam_buffer;
+    ppu.ale = 0;
+    ppu.copy_v = 0;
+    if (ppu.oam2_reset) ppu.oam2_reset--;
+    if (frame_line && dot >= 257) {
+        ppu.oam_buffer_in = ppu.oam[ppu.oam_addr];
+        if (dot <= 320) {
+            ppu.cur_has_s0 = ppu.next_has_s0;
+        } else if (dot == 339) {
+            memset(ppu.spr_x, 0, sizeof ppu.spr_x);
+        }
+    }
+    shift_pipelines();
+    ppu.render_count = 0;
+    ppu.vbus = ppu.v;
+    if (dot >= 1 && dot <= 256) {
+        if (line < 240) {
+            if (dot == 1) write_line_record();
+            compose_blank_pixel();
+        }
+        if (frame_line) {
+            const uint64_t xs = load8(ppu.spr_x);
+            if (xs) store8(ppu.spr_x, xs - ((~zero_bytes(xs) & BYTE_TOP) >> 7));
+        }
+    }
+    if (line < 240 && dot >= 4 && dot <= 259) pixel_output();
+    decay_tick();
+}
+
+static void quiet_second_half(void) {
+    oam2_reset_step();
+    vset_step();
+    sprite0_pipeline_step();
+    ppu.ale = 0;
+    ppu.wr = 0;
+    ppu_port_idle = 1; // the latches are at rest, as the full step would find
+}
+
+// ---- the steady path: dots 9-253 of a rendered line, nothing pending ----------
+static bool steady_condition(void) {
+    if (ppu.scanline >= 240 || ppu.dot < 8 || ppu.dot > 252) return false;
+    if (!ppu_rendering() || !ppu_port_idle || ppu.render_count != 5) return false;
+    if (ppu.eval_bg != ppu.instant_bg || ppu.instant_bg != ppu.show_bg) return false;
+    if (ppu.eval_spr != ppu.instant_spr || ppu.instant_spr != ppu.show_spr) return false;
+    const uint8_t busy = ppu.vblank_pending | ppu.vset | ppu.read2002 | ppu.palc_v_left |
+                         ppu.palc_disabled | ppu.oamc_pending | ppu.oamc_disabled_now |
+                         ppu.oamc_disabled | ppu.w2006_delay | ppu.w2005_delay |
+                         ppu.w2001_emph_delay | ppu.w2001_oam_delay | ppu.w2001_delay |
+                         ppu.skipped_dot;
+    return !busy && ppu.vset_latch1;
+}
+
+static void steady_first_half(void) {
+    const uint16_t old_dot = ppu.dot++;
+    if (zapper.port) zapper.dot_counter++;
+    ppu.overflow_late = ppu.overflow;
+    ppu.rd = old_dot & 1;
+    mapper_read_strobe(ppu.rd);
+    ppu.ale = !ppu.rd;
+    ppu.blnk_latch = 0;
+    ppu.pal_enable = 0;
+    ppu.oam_latch = ppu.oam_buffer;
+    ppu.copy_v = 0;
+    if (ppu.oam2_reset) ppu.oam2_reset--;
+    ppu_sprite_step(false);
+    if (ppu.dot == 63) ppu.oam2_reset = 3;
+    shift_pipelines();
+    ppu_fetch_step();
+    mapper_fetch_commit(0);
+    compose_pixel();
+    sprite_units_step();
+    pixel_output();
+    decay_tick();
+}
+
+static void steady_second_half(void) {
+    shift_background();
+    oam2_reset_step();
+    if (ppu.commit) commit_fetch();
+    ppu.oam_buffer = ppu.oam_buffer_in;
+    ppu.vset_latch2 = 0;
+    sprite0_pipeline_step();
+    ppu.ale = 0;
+    ppu.wr = 0;
+}
+
+// ---- the half steps -----------------------------------------------------------
+static inline void decide_quiet_or_full(void) {
+    path_selector = quiet_condition() ? PATH_QUIET : PATH_FULL;
+}
+
+void ppu_dot_first_half(void) {
+    if (force_full) {
+        full_first_half();
+    } else {
+        if (path_selector == PATH_UNDECIDED || (region.pal && ppu.scanline >= 264)) {
+            decide_quiet_or_full();
+        }
+        if (path_selector == PATH_QUIET) {
+            quiet_first_half();
+        } else if (path_selector == PATH_STEADY && ppu.dot < 253) {
+            steady_first_half();
+        } else {
+            full_first_half();
+            path_selector = !ppu_rendering() ? PATH_UNDECIDED
+                            : steady_condition() ? PATH_STEADY
+                                                 : PATH_FULL;
+        }
+    }
+    if (cart.watches_ppu_bus) mapper_ppu_bus_watch(ppu.vbus);
+}
+
+void ppu_dot_second_half(void) {
+    if (force_full) {
+        full_second_half();
+        return;
+    }
+    if (path_selector == PATH_UNDECIDED) decide_quiet_or_full();
+    if (path_selector == PATH_QUIET) {
+        quiet_second_half();
+    } else if (path_selector == PATH_STEADY) {
+        steady_second_half();
+    } else {
+        full_second_half();
+        if (!ppu_rendering()) {
+            path_selector = PATH_UNDECIDED;
+        } else if (steady_condition()) {
+            path_selector = PATH_STEADY;
+        }
+    }
+}
+
+void ppu_force_full_path(bool on) {
+    force_full = on;
+    path_selector = PATH_UNDECIDED;
+}
+
+uint8_t ppu_path_selector(void) { return path_selector; }
+
+// ---- lifecycle ----------------------------------------------------------------
+void ppu_power_on(void) {
+    if (ppu_present.sprite_class_clear) ppu_present.sprite_class_clear();
+    memset(&ppu, 0, sizeof ppu);
+    memset(ppu.oam2, 0xFF, sizeof ppu.oam2);
+    ppu.odd_frame = 1;
+    ppu.io_decay_next = ~0ull;
+    memcpy(ppu.palette, power_on_palette, sizeof ppu.palette);
+    for (unsigned i = 0; i < 2048; i++) ppu.ciram[i] = ((i >> 1 ^ i >> 4) & 1) ? 0x0F : 0xF0;
+    // The $2007 latch chain starts at rest, so power-on makes no memory cycle
+    // whichever half step comes first.
+    ppu.rl[1] = ppu.rl[3] = ppu.wl[1] = ppu.wl[3] = 1;
+    memset(frame, 0, sizeof frame);
+    memset(line_records, 0, sizeof line_records);
+    memset(bg_opaque, 0, sizeof bg_opaque);
+    ppu_port_idle = 0;
+    path_selector = PATH_UNDECIDED;
+}
+
+void ppu_after_state_load(void) {
+    if (ppu_present.sprite_class_clear) ppu_present.sprite_class_clear();
+    ppu_port_idle = 0;
+    path_selector = PATH_UNDECIDED;
+}
+
+bool ppu_state_valid(const void *blob, uint32_t size, char *why, int cap) {
+    char scratch[160];
+    if (!why || cap <= 0) {
+        why = scratch;
+        cap = sizeof scratch;
+    }
+    if (!blob || size != PPU_STATE_SIZE) {
+        snprintf(why, (size_t)cap, "picture processor state has %u bytes, not %u", (unsigned)size,
+                 (unsigned)PPU_STATE_SIZE);
+        return false;
+    }
+    PpuState s;
+    memcpy(&s, blob, sizeof s);
+    const unsigned last_line = region.pal ? 311 : 261;
+    struct Check {
+        const char *name;
+        unsigned value, max;
+    };
+    const Check checks[] = {
+        {"scanline", s.scanline, last_line}, {"dot", s.dot, 340},
+        {"fine_x", s.fine_x, 7},             {"oam2_addr", s.oam2_addr, 31},
+        {"oamc_index", s.oamc_index, 32},
+    };
+    for (const Check &c : checks) {
+        if (c.value > c.max) {
+            snprintf(why, (size_t)cap, "picture processor %s is %u (at most %u)", c.name, c.value,
+                     c.max);
+            return false;
+        }
+    }
+    return true;
+}
+
+void ppu_set_present_hooks(const PpuPresentHooks *hooks) {
+    if (hooks) {
+        ppu_present = *hooks;
+    } else {
+        memset(&ppu_present, 0, sizeof ppu_present);
+    }
+    ppu_present_on = ppu_present.bg_pipe || ppu_present.classes;
+}
+
+// ---- accessors ----------------------------------------------------------------
+const char *ppu_implementation(void) { return "HLE"; }
+bool ppu_nmi_output(void) { return ppu.vblank && ppu.nmi_enable; }
+uint16_t ppu_dot(void) { return ppu.dot; }
+uint16_t ppu_scanline(void) { return ppu.scanline; }
+uint16_t *ppu_frame(void) { return frame; }
+uint8_t *ppu_oam(void) { return ppu.oam; }
+uint8_t *ppu_palette_ram(void) { return ppu.palette; }
+uint8_t *ppu_ciram(void) { return ppu.ciram; }
+uint8_t *ppu_state_bytes(void) { return (uint8_t *)&ppu; }
+PpuLineRecord *ppu_line_records(void) { return line_records; }
+uint8_t *ppu_bg_opaque_plane(void) { return bg_opaque; }

@@ -1,0 +1,249 @@
+// The picture processor's memory side, modelled at the chip's pins: one
+// 14-bit address/data bus whose low byte carries both the low address and the
+// data, the octal address latch, the read and write strobes, the background
+// fetch schedule and the $2007 data port's chain of latches.
+#include "console/cart.h"
+#include "console/mapper.h"
+#include "console/ppu_state.h"
+
+// Boards whose own wiring picks the CIRAM page instead of the mirroring code.
+static inline bool board_picks_nt_page(uint16_t mapper) {
+    switch (mapper) {
+    case 19: case 24: case 26: case 95: case 118: case 158: case 207: return true;
+    default: return false;
+    }
+}
+
+uint32_t ppu_ciram_index(void) {
+    const uint16_t vbus = ppu.vbus;
+    uint32_t page;
+    if (board_picks_nt_page(cart.mapper)) {
+        page = mapper_ciram_a10(vbus) & 0x0C00;
+    } else if (cart.header.four_screen) {
+        page = vbus & 0x0C00;
+    } else {
+        switch (cart.mirroring) {
+        case MIRROR_HORIZONTAL: page = (vbus >> 1) & 0x400; break;
+        case MIRROR_VERTICAL: page = vbus & 0x400; break;
+        case MIRROR_ONE_HIGH: page = 0x400; break;
+        default: page = 0; break;
+        }
+    }
+    return (vbus & 0x0300) | ppu.octal_latch | page;
+}
+
+static inline uint8_t *ciram_window_cell(uint16_t address) {
+    return &ppu.ciram[(cart.chr_map[address >> 10] | (address & 0x3FF)) & 0xFFF];
+}
+
+static inline uint32_t chr_offset(uint16_t address) {
+    uint32_t offset = cart.mapper == 5 ? mmc5_chr_address(address)
+                                       : cart.chr_map[address >> 10] | (address & 0x3FF);
+    if (cart.chr_is_ram && cart.chr_size) offset %= cart.chr_size;
+    return offset;
+}
+
+// A write into pattern space: a CIRAM window or a writable CHR page.
+static void pattern_write(uint16_t address, uint8_t value) {
+    const uint32_t page = address >> 10;
+    if (cart.chr_ciram_mask >> page & 1) {
+        *ciram_window_cell(address) = value;
+    } else if (cart.chr_writable[page] && cart.chr) {
+        cart.chr[chr_offset(address)] = value;
+    }
+}
+
+uint8_t ppu_bus_access(void) {
+    const uint8_t low = (uint8_t)ppu.vbus;
+    uint8_t result;
+    if (ppu.vbus & 0x2000) {
+        const uint16_t address = (uint16_t)((ppu.vbus & 0x3F00) | ppu.octal_latch);
+        uint8_t byte = low;
+        result = mapper_nt_read(address, ppu.rd, &byte, ppu.vbus) ? byte
+                                                                  : ppu.ciram[ppu_ciram_index()];
+    } else {
+        const uint16_t address = (uint16_t)((ppu.vbus & 0x1F00) | ppu.octal_latch);
+        if (cart.chr_ciram_mask >> (address >> 10) & 1) {
+            uint8_t *cell = ciram_window_cell(address);
+            result = ppu.rd ? *cell : low;
+            if (ppu.wr) *cell = low;
+        } else {
+            result = ppu.rd ? mapper_chr_read(address, ppu.vbus) : low;
+            if (ppu.wr) pattern_write(address, low);
+        }
+    }
+    ppu.vbus = (uint16_t)((ppu.vbus & 0xFF00) | result);
+    return result;
+}
+
+void ppu_pattern_address(void) {
+    uint16_t par = ppu.par_chr;
+    if (ppu.dot >= 256 && ppu.dot <= 320) {
+        const unsigned flip = ppu.load_attr >> 7;
+        const unsigned row = flip ? (uint16_t)~ppu.sprite_row : ppu.sprite_row;
+        if (ppu.sprite16) {
+            par = (uint16_t)((par & 0x0FE8) | ((flip ^ ((ppu.sprite_row >> 3) & 1)) << 4) |
+                             (row & 7) | (ppu.load_tile & 1) << 12);
+        } else {
+            par = (uint16_t)((par & 0x0FF8) | (row & 7) | ppu.sprite_table << 12);
+        }
+    } else {
+        par = (uint16_t)((par & 0x0FF8) | (ppu.v >> 12) | ppu.bg_table << 12);
+    }
+    ppu.par_chr = par;
+}
+
+void ppu_pattern_address_plane(unsigned plane) {
+    ppu_pattern_address();
+    ppu.par_chr = (uint16_t)((ppu.par_chr & 0x1FF7) | plane << 3);
+}
+
+uint8_t ppu_pattern_read(void) {
+    ppu.vbus = (uint16_t)((ppu.par_chr & 0xFF00) | ppu.octal_latch);
+    return ppu_bus_access();
+}
+
+void ppu_fetch_phase(int phase) {
+    const uint16_t v = ppu.v;
+    if (phase & 1) {
+        // Data phases: the memory cycle at the address latched before.
+        if (phase == 1) {
+            ppu.vbus = (uint16_t)(0x2000 | (v & 0x0F00) | ppu.octal_latch);
+            ppu.fetch_data = ppu_bus_access();
+        } else if (phase == 3) {
+            ppu.vbus = (uint16_t)(0x2300 | (v & 0x0C00) | ppu.octal_latch);
+            ppu.fetch_data = ppu_bus_access();
+        } else {
+            ppu.fetch_data = ppu_pattern_read();
+        }
+        ppu.commit |= (uint8_t)(1 << (phase >> 1)); // 1 tile, 2 attribute, 4 low, 8 high
+    } else if (phase >= 4) {
+        ppu_pattern_address_plane(phase == 6);
+        ppu.vbus = ppu.par_chr;
+    } else if (phase == 0) {
+        ppu.vbus = (uint16_t)(0x2000 | (v & 0x0FFF));
+    } else {
+        ppu.vbus = (uint16_t)(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 7));
+    }
+}
+
+void ppu_fetch_step(void) {
+    const uint16_t dot = ppu.dot;
+    if (dot == 0 || dot >= 337) {
+        if (ppu.rd) ppu.octal_latch = (uint8_t)ppu.vbus;
+        switch (dot) {
+        case 0:
+            ppu_pattern_address_plane(0);
+            if (ppu.scanline != ppu_prerender_line()) ppu.vbus = ppu.par_chr;
+            break;
+        case 338:
+            ppu.vbus = (uint16_t)(0x2000 | (ppu.v & 0x0FFF));
+            ppu.fetch_data = ppu_bus_access();
+            ppu.commit |= 1;
+            break;
+        case 340: ppu.fetch_data = ppu_bus_access(); break;
+        default: ppu.vbus = (uint16_t)(0x2000 | (ppu.v & 0x0FFF)); break; // 337, 339
+        }
+    } else {
+        if (ppu.ale && ppu.rd) ppu.octal_latch = (uint8_t)ppu.vbus;
+        ppu_fetch_phase((dot - 1) & 7);
+    }
+    if (ppu.ale && !ppu.rd) ppu.octal_latch = (uint8_t)ppu.vbus;
+}
+
+void ppu_vertical_increment(void) {
+    if (ppu.copy_v) {
+        ppu.v = ppu.w2006_value & ppu.w2006_old_v & 0x7FFF;
+        return;
+    }
+    uint16_t v = ppu.v;
+    if ((v & 0x7000) != 0x7000) {
+        v = (uint16_t)(v + 0x1000);
+    } else {
+        v &= 0x0FFF;
+        unsigned coarse_y = (v >> 5) & 31;
+        if (coarse_y == 29) {
+            coarse_y = 0;
+            v ^= 0x0800;
+        } else if (coarse_y == 31) {
+            coarse_y = 0;
+        } else {
+            coarse_y++;
+        }
+        v = (uint16_t)((v & ~0x03E0) | coarse_y << 5);
+    }
+    ppu.v = v;
+}
+
+void ppu_port_first_half(bool blanking, bool odd) {
+    ppu.blnk_latch = blanking;
+    ppu.pal_enable = blanking && (ppu.vbus & 0x3F00) == 0x3F00;
+    if (ppu_port_idle) {
+        ppu.rd = !blanking && odd;
+        mapper_read_strobe(ppu.rd);
+        ppu.ale = !blanking && !odd;
+        return;
+    }
+    ppu.rl[0] = ppu.rd_sr;
+    ppu.rl[2] = !ppu.rl[1];
+    ppu.rl[4] = !ppu.rl[3];
+    ppu.pd_rb = ppu.rl[1] && !ppu.rl[3];
+    ppu.rd_ale = ppu.rl[3] && !ppu.rl[1];
+    ppu.rd = ppu.pd_rb || (!blanking && odd);
+    mapper_read_strobe(ppu.rd);
+    ppu.wl[0] = ppu.wr_sr;
+    ppu.wl[2] = !ppu.wl[1];
+    ppu.wl[4] = !ppu.wl[3];
+    ppu.wr_ale = ppu.wl[3] && !ppu.wl[1];
+    ppu.tstep_latch = ppu.db_par;
+    ppu.ale = ppu.rd_ale || ppu.wr_ale || (!blanking && !odd);
+    if ((ppu.rd_ale || ppu.wr_ale) && !ppu.rd) {
+        ppu.vbus = ppu.v;
+        ppu.octal_latch = (uint8_t)ppu.v;
+    }
+}
+
+void ppu_port_second_half(void) {
+    if (ppu_port_idle) {
+        ppu.ale = 0;
+        ppu.wr = 0;
+        return;
+    }
+    if (ppu.tstep_latch || ppu.pd_rb) {
+        if (ppu.blnk_latch) {
+            ppu.v = (uint16_t)((ppu.v + (ppu.inc32 ? 32 : 1)) & 0x7FFF);
+        } else {
+            ppu_vertical_increment();
+        }
+    }
+    ppu.ale = ppu.rd_ale || ppu.wr_ale;
+    if (ppu.pd_rb) {
+        ppu.read_buffer = ppu_bus_access();
+        if (ppu.ale) ppu.octal_latch = (uint8_t)ppu.vbus;
+    }
+    ppu.rl[1] = !ppu.rl[0];
+    ppu.rl[3] = !ppu.rl[2];
+    if (ppu.rl[2]) ppu.rd_sr = 0;
+    ppu.wl[1] = !ppu.wl[0];
+    ppu.wl[3] = !ppu.wl[2];
+    if (ppu.wl[2]) ppu.wr_sr = 0;
+    ppu.db_par = !ppu.wl[0] && ppu.wl[2];
+    ppu.wr = ppu.db_par && !ppu.pal_enable;
+    if (ppu.db_par) {
+        const uint16_t vbus = ppu.vbus;
+        if ((vbus & 0x3FFF) >= 0x3F00) {
+            ppu.palette[vbus & ((vbus & 3) ? 0x1F : 0x0F)] = ppu.write_data & 0x3F;
+        } else if (vbus & 0x2000) {
+            const uint16_t address = (uint16_t)((vbus & 0x3F00) | ppu.octal_latch);
+            if (!mapper_nt_write(address, ppu.write_data)) {
+                ppu.ciram[ppu_ciram_index()] = ppu.write_data;
+            }
+        } else if (ppu.wr) {
+            pattern_write((uint16_t)((vbus & 0x1F00) | ppu.octal_latch), ppu.write_data);
+        }
+    }
+    ppu_port_idle = !(ppu.rl[0] | ppu.rl[2] | ppu.rl[4] | ppu.wl[0] | ppu.wl[2] | ppu.wl[4] |
+                      ppu.db_par | ppu.wr_sr | ppu.rd_sr | ppu.wr_ale | ppu.rd_ale | ppu.pd_rb |
+                      ppu.tstep_latch) &&
+                    ppu.rl[1] && ppu.rl[3] && ppu.wl[1] && ppu.wl[3];
+}

@@ -1,0 +1,309 @@
+#include "host/headless_run.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "console/build_identity.h"
+#include "console/cart.h"
+#include "console/event_ring.h"
+#include "console/frame_runner.h"
+#include "console/host_interface.h"
+#include "console/machine.h"
+#include "console/ram_views.h"
+#include "host/acccoin.h"
+#include "host/battery_save.h"
+#include "host/frame_log.h"
+#include "host/game_extension.h"
+#include "host/hash_line.h"
+#include "host/input_script.h"
+#include "host/miss_log.h"
+#include "host/mod_hooks.h"
+#include "host/screenshot.h"
+#include "host/wav_writer.h"
+#include "platform/clock.h"
+
+namespace {
+
+enum { AUDIO_BLOCK = 4096 };
+
+// The files and tables a headless run holds open.
+struct HeadlessRun {
+    const RunOptions *options;
+    FILE *hash_file;
+    bool hash_ok;
+    FILE *trace_file;
+    MissLogTables miss;
+    bool miss_on;
+    AccCoinDriver driver;
+    AccCoinSpam spam;
+    int exit_code; // 2 once any output failed
+};
+
+void output_failed(HeadlessRun *run, const char *path) {
+    fprintf(stderr, "cannot write %s\n", path);
+    run->exit_code = 2;
+}
+
+// Closes a file written in full; false when a write or the close failed.
+bool close_written(FILE *file) {
+    if (!file) return true;
+    const bool ok = !ferror(file);
+    return fclose(file) == 0 && ok;
+}
+
+// A dump of the machine into its own file.
+void write_dump(HeadlessRun *run, const char *path, void (*dump)(FILE *)) {
+    FILE *file = fopen(path, "w");
+    if (!file) return output_failed(run, path);
+    dump(file);
+    if (!close_written(file)) output_failed(run, path);
+}
+
+void drain_audio(HeadlessRun *run) {
+    int16_t block[AUDIO_BLOCK];
+    for (;;) {
+        const int count = hw_audio_read(block, AUDIO_BLOCK);
+        if (count <= 0) return;
+        game_ext_audio_mix(block, count);
+        if (!wav_write(block, count)) run->exit_code = 2;
+    }
+}
+
+// Paces the loop to the console's frame period: sleeps while more than 2 ms
+// remain (waking 1 ms early), then spins.
+void wait_for(double deadline) {
+    for (;;) {
+        const double remaining = deadline - clock_seconds();
+        if (remaining <= 0) return;
+        if (remaining > 0.002) clock_sleep(remaining - 0.001);
+    }
+}
+
+double percent(uint64_t part, uint64_t whole) {
+    return whole ? 100.0 * (double)part / (double)whole : 0.0;
+}
+
+void print_end_of_run(const HeadlessRun *run, long frames) {
+    const RunOptions *o = run->options;
+    const RunCycleTotals *t = run_cycle_totals();
+    const uint64_t cycles = hw_cycles();
+    printf("mode=%s frames=%ld cycles=%llu native_cycles=%llu (%.1f%%)%s\n",
+           o->interp_only ? "interp-only" : "native", frames, (unsigned long long)cycles,
+           (unsigned long long)t->native, percent(t->native, cycles),
+           o->acccoin && run->driver.timeout ? " TIMEOUT" : "");
+    if (cycles > 0 && (ram_views_count() > 0 || t->ram_view > 0)) {
+        const uint64_t rom = t->native - t->ram_view;
+        printf("  native: ROM %llu (%.1f%%)  RAM views %llu (%.1f%%)\n", (unsigned long long)rom,
+               percent(rom, cycles), (unsigned long long)t->ram_view, percent(t->ram_view, cycles));
+    }
+    const uint64_t interpreted =
+        t->interp_prg_rom + t->interp_ram + t->interp_cart_space + t->interp_other;
+    if (!o->interp_only && interpreted > 0) {
+        printf("  interpreted: ROM %llu (%.1f%%, add to cycle_seed_file)  RAM %llu (%.1f%%, CPU "
+               "RAM code no view covers: --capture-log)",
+               (unsigned long long)t->interp_prg_rom, percent(t->interp_prg_rom, cycles),
+               (unsigned long long)t->interp_ram, percent(t->interp_ram, cycles));
+        if (t->interp_cart_space > 0) {
+            if (cart.is_disk_system)
+                printf("  PRG RAM %llu (%.1f%%, disk code no view covers: --capture-log)",
+                       (unsigned long long)t->interp_cart_space,
+                       percent(t->interp_cart_space, cycles));
+            else
+                printf("  $6000+ %llu (%.1f%%, cartridge RAM, or ROM below $8000)",
+                       (unsigned long long)t->interp_cart_space,
+                       percent(t->interp_cart_space, cycles));
+        }
+        if (t->interp_other > 0)
+            printf("  $2000-$5FFF %llu (%.1f%%)", (unsigned long long)t->interp_other,
+                   percent(t->interp_other, cycles));
+        printf("\n");
+    }
+    mod_hooks_report(stdout);
+}
+
+// Everything before the first frame; false ends the run with code 2.
+bool start_outputs(HeadlessRun *run) {
+    const RunOptions *o = run->options;
+    if (o->hash_out) {
+        run->hash_file = fopen(o->hash_out, "w");
+        if (!run->hash_file) {
+            fprintf(stderr, "cannot write %s\n", o->hash_out);
+            return false;
+        }
+        run->hash_ok = true;
+        cyc_trace_enabled = 1;
+    }
+    if (o->trace_frame >= 0 && o->trace_out) {
+        run->trace_file = fopen(o->trace_out, "w");
+        if (!run->trace_file) {
+            fprintf(stderr, "cannot write %s\n", o->trace_out);
+            return false;
+        }
+        cyc_trace_enabled = 1;
+    }
+    if (o->miss_log) {
+        if (!miss_log_tables_alloc(&run->miss, miss_log_slot_count())) {
+            fprintf(stderr, "cannot allocate the miss log counters for %s\n", o->miss_log);
+            return false;
+        }
+        run->miss_on = true;
+        run_set_miss_log(run->miss.rom);
+        run_set_ram_code_log(run->miss.ram, run->miss.ram_opcodes);
+    }
+    if (o->frame_log && !frame_log_open(o->frame_log, o->frame_log_at == 1, o->frame_log_first,
+                                        o->frame_log_last)) {
+        fprintf(stderr, "cannot write %s\n", o->frame_log);
+        return false;
+    }
+    const int rate = game_ext_audio_rate();
+    if (o->wav_out) {
+        if (!hw_audio_init(rate)) {
+            const char *name = build_identity.game_name;
+            fprintf(stderr, "%s has no audio output\n", name && name[0] ? name : o->rom);
+        } else if (!wav_open(o->wav_out, rate)) {
+            fprintf(stderr, "cannot write %s\n", o->wav_out);
+            return false;
+        } else {
+            // The stage in force, and whether it is what the board chose.
+            printf("audio: %d Hz, %s output stage%s\n", rate, hw_audio_stage_name(hw_audio_stage()),
+                   o->console_stage <= 0 ? " (the board's default)" : "");
+        }
+    }
+    acccoin_driver_reset(&run->driver);
+    if (o->spam && !acccoin_spam_start(&run->spam, (int)o->spam_page, (int)o->spam_row,
+                                       (uint32_t)o->spam_seed, !o->spam_no_dpad, stdout))
+        return false;
+    if (o->input_script && !input_script_load(o->input_script)) return false;
+    if (o->zapper_input) {
+        if (o->zapper_port <= 0) {
+            fputs("--zapper-input needs a Zapper port\n", stderr);
+            return false;
+        }
+        if (!zapper_input_load(o->zapper_input)) return false;
+    }
+    if (o->extra_scanlines >= 0 && !hw_set_extra_scanlines((uint32_t)o->extra_scanlines)) {
+        fputs("--extra-scanlines requires an MMC1 or MMC3 cartridge\n", stderr);
+        return false;
+    }
+    return true;
+}
+
+void run_frames(HeadlessRun *run, long *frame_out) {
+    const RunOptions *o = run->options;
+    double deadline = clock_seconds();
+    long f = 0;
+    // AccuracyCoin runs end with the driver, or at --frames when it is given.
+    for (; o->acccoin ? !run->driver.done && (!o->frames_given || f < o->frames) : f < o->frames;
+         f++) {
+        if (o->spam) {
+            hw_set_buttons(0, acccoin_spam_step(&run->spam));
+        } else if (o->acccoin) {
+            hw_set_buttons(0, acccoin_driver_step(&run->driver));
+        } else {
+            if (o->input_script) input_script_apply(f);
+            uint8_t pads[2] = {input_script_pads()[0], input_script_pads()[1]};
+            game_ext_pads(pads);
+            hw_set_buttons(0, pads[0]);
+            hw_set_buttons(1, pads[1]);
+        }
+        cyc_trace_file = (f == o->trace_frame) ? run->trace_file : nullptr;
+        if (o->zapper_input) zapper_input_apply(f);
+
+        game_ext_pre_frame();
+        frame_log_frame_begin(f);
+        run_frame();
+        cyc_trace_file = nullptr;
+        game_ext_post_frame();
+
+        if (o->realtime) {
+            deadline += hw_frame_period();
+            wait_for(deadline);
+        }
+
+        frame_log_frame_end(f);
+        if (run->hash_file && !hash_line_write(run->hash_file, f)) run->hash_ok = false;
+        if (wav_is_open()) drain_audio(run);
+        if (o->state_out && f == o->state_frame) write_dump(run, o->state_out, hw_dump_state);
+        if (o->screenshot && o->shot_every > 0 && (f + 1) % o->shot_every == 0) {
+            char name[1024];
+            if (shot_sequence_name(name, sizeof name, o->screenshot, f))
+                screenshot_write(name);
+            else
+                fprintf(stderr, "cannot write %s\n", o->screenshot);
+        }
+        if (o->mem_out && f == o->mem_frame) write_dump(run, o->mem_out, hw_dump_memory);
+    }
+    *frame_out = f;
+}
+
+// The end of the run, in order; every output is tried even after one failed.
+void finish_outputs(HeadlessRun *run, const char *cart_save, const char *datach_save) {
+    const RunOptions *o = run->options;
+    if (o->ring_out) {
+        FILE *file = fopen(o->ring_out, "w");
+        if (!file) {
+            output_failed(run, o->ring_out);
+        } else {
+            event_ring_dump(file, (uint32_t)o->ring_first,
+                            o->ring_last < 0 ? 0xFFFFFFFFu : (uint32_t)o->ring_last);
+            if (!close_written(file)) output_failed(run, o->ring_out);
+        }
+    }
+    if (frame_log_is_open() && !frame_log_close()) output_failed(run, o->frame_log);
+    if (run->miss_on) {
+        run_set_miss_log(nullptr);
+        run_set_ram_code_log(nullptr, nullptr);
+        if (!miss_log_write(o->miss_log, build_identity.game_name, &run->miss)) run->exit_code = 2;
+        miss_log_tables_free(&run->miss);
+        run->miss_on = false;
+    }
+    if (wav_is_open() && !wav_close()) output_failed(run, o->wav_out);
+    if (o->screenshot && !screenshot_write(o->screenshot)) run->exit_code = 2;
+    if (!battery_save_write(cart_save, SAVE_REGION_CART)) run->exit_code = 2;
+    if (!battery_save_write(datach_save, SAVE_REGION_DATACH)) run->exit_code = 2;
+    if (run->hash_file) {
+        const bool ok = close_written(run->hash_file) && run->hash_ok;
+        run->hash_file = nullptr;
+        if (!ok) output_failed(run, o->hash_out);
+    }
+}
+
+// What start_outputs opened, after it failed.
+void abandon_outputs(HeadlessRun *run) {
+    if (run->hash_file) fclose(run->hash_file);
+    if (run->trace_file) fclose(run->trace_file);
+    if (frame_log_is_open()) frame_log_close();
+    if (wav_is_open()) wav_close();
+    if (run->miss_on) {
+        run_set_miss_log(nullptr);
+        run_set_ram_code_log(nullptr, nullptr);
+        miss_log_tables_free(&run->miss);
+    }
+    input_script_clear();
+    zapper_input_clear();
+}
+
+} // namespace
+
+int headless_run(const RunOptions *options, const char *cart_save, const char *datach_save) {
+    HeadlessRun run = {};
+    run.options = options;
+    if (!start_outputs(&run)) {
+        abandon_outputs(&run);
+        return 2;
+    }
+    long frames = 0;
+    run_frames(&run, &frames);
+    if (run.trace_file) {
+        if (!close_written(run.trace_file)) output_failed(&run, options->trace_out);
+        run.trace_file = nullptr;
+    }
+    if (options->spam) acccoin_spam_finish(&run.spam, stdout);
+    print_end_of_run(&run, frames);
+    fflush(stdout);
+    finish_outputs(&run, cart_save, datach_save);
+    input_script_clear();
+    zapper_input_clear();
+    if (run.exit_code == 0 && options->acccoin) return acccoin_report(stdout, false, nullptr);
+    return run.exit_code;
+}

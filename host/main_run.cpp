@@ -1,0 +1,187 @@
+#include "host/main_run.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "console/build_identity.h"
+#include "console/cart.h"
+#include "console/event_ring.h"
+#include "console/frame_runner.h"
+#include "console/machine.h"
+#include "console/ppu.h"
+#include "host/battery_save.h"
+#include "host/diagnostics.h"
+#include "host/game_extension.h"
+#include "host/headless_run.h"
+#include "host/mod_hooks.h"
+#include "host/run_options.h"
+#include "host/window_options.h"
+#include "platform/error_text.h"
+
+namespace {
+
+// Larger than any image a cartridge header can describe (two 64 MB ROMs
+// and a trainer), so reading stops well before memory runs out.
+const long ROM_FILE_LIMIT = 130L * 1024 * 1024;
+
+bool saves_enabled = true;
+
+// Reads the whole file. On failure *reason says why (the file then counts as
+// empty and is refused as a cartridge).
+bool read_rom_file(const char *path, uint8_t **data, uint32_t *size, char *reason,
+                   size_t capacity) {
+    *data = nullptr;
+    *size = 0;
+    FILE *file = fopen(path, "rb");
+    if (!file) {
+        system_error_text(errno, reason, capacity);
+        return false;
+    }
+    long length = -1;
+    if (fseek(file, 0, SEEK_END) == 0) length = ftell(file);
+    if (length < 0 || fseek(file, 0, SEEK_SET) != 0) {
+        system_error_text(errno, reason, capacity);
+        fclose(file);
+        return false;
+    }
+    if (length > ROM_FILE_LIMIT) {
+        snprintf(reason, capacity, "%ld bytes is more than any cartridge image holds", length);
+        fclose(file);
+        return false;
+    }
+    uint8_t *bytes = (uint8_t *)malloc(length > 0 ? (size_t)length : 1);
+    if (!bytes) {
+        snprintf(reason, capacity, "out of memory for %ld bytes", length);
+        fclose(file);
+        return false;
+    }
+    const size_t got = fread(bytes, 1, (size_t)length, file);
+    const bool failed = ferror(file) || got != (size_t)length;
+    fclose(file);
+    if (failed) {
+        snprintf(reason, capacity, "the file could not be read whole");
+        free(bytes);
+        return false;
+    }
+    *data = bytes;
+    *size = (uint32_t)length;
+    return true;
+}
+
+const char *game_name(void) {
+    return build_identity.game_name && build_identity.game_name[0] ? build_identity.game_name
+                                                                   : "the game";
+}
+
+// Steps 5 to 9: the ROM read, loaded as a cartridge and checked against the
+// build's identity.
+bool load_checked_cartridge(const RunOptions *o) {
+    diag_log("reading selected ROM");
+    uint8_t *data = nullptr;
+    uint32_t size = 0;
+    char reason[256] = "";
+    const bool read = read_rom_file(o->rom, &data, &size, reason, sizeof reason);
+
+    CartHeader header;
+    if (read && !cart_parse_header(data, size, &header) && cart_file_is_fds(o->rom)) {
+        free(data);
+        diag_error_print("%s is a disk image; the disk system is not available in this build yet\n",
+                         o->rom);
+        return false;
+    }
+    const bool loaded = read && cart_load_ines(data, size);
+    if (read && !loaded) snprintf(reason, sizeof reason, "%s", cart_load_error());
+    free(data);
+    if (!loaded) {
+        diag_error_print("cannot load selected ROM %s (invalid or unsupported cartridge: %s)\n",
+                         o->rom, reason);
+        return false;
+    }
+
+    if (!cart_metadata_matches(&cart.header, build_identity.metadata_hash, o->region == 1)) {
+        diag_error_print("Cartridge metadata differs from the compiled program; regenerate native "
+                         "code\n");
+        return false;
+    }
+    const uint32_t prg_id = cart_prg_id();
+    if (prg_id != build_identity.prg_id) {
+        diag_error_print("PRG ROM does not match the ROM '%s' was recompiled from (hash %08X, "
+                         "expected %08X)\n",
+                         game_name(), prg_id, build_identity.prg_id);
+        return false;
+    }
+    return true;
+}
+
+// Step 13: the machine set up and powered on, the title started.
+bool power_on(const RunOptions *o) {
+    hw_set_audio_stage(o->console_stage >= 0 ? o->console_stage : 0);
+    hw_set_region(o->region >= 0 ? o->region : 0);
+    const long max_align = hw_selected_region() == 1 ? 4 : 3;
+    if (o->align < 0 || o->align > max_align) {
+        fprintf(stderr, "--align: 0..%ld for this region\n", max_align);
+        return false;
+    }
+    printf("ppu: implementation=%s (build-fixed)\n", ppu_implementation());
+    hw_set_ram_init((RamInitMode)o->ram_init);
+    hw_power_on((uint32_t)o->align);
+    if (o->zapper_port >= 0) hw_zapper_port(o->zapper_port);
+    diag_log("machine powered on mapper=%u native_prg_hash=%08X actual_prg_hash=%08X",
+             (unsigned)cart.mapper, build_identity.prg_id, cart_prg_id());
+    run_power_on();
+    run_set_native(!o->interp_only);
+    diag_log("initializing game presentation");
+    if (!game_ext_start()) return false;
+    diag_log("game presentation ready");
+    if (o->extra_scanlines >= 0 &&
+        (!hw_extra_scanlines_ok() || !hw_set_extra_scanlines((uint32_t)o->extra_scanlines))) {
+        fputs("--extra-scanlines requires an MMC1 or MMC3 cartridge\n", stderr);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool host_saves_enabled(void) {
+    return saves_enabled;
+}
+
+int main_run(int argc, char **argv) {
+    RunOptions options;
+    run_options_defaults(&options);
+    window_options_reset();
+    event_ring_dump_env();
+    const int parsed = parse_run_options(argc, argv, &options);
+    if (parsed != 0) return parsed;
+    if (options.unavailable) {
+        fprintf(stderr, "%s is not available in this build yet\n", options.unavailable);
+        return 2;
+    }
+    if (options.no_save) saves_enabled = false;
+    if (options.headless && options.mods_root) mods_notice(options.mods_root);
+    if (!options.headless) {
+        fputs("the game window is not available in this build yet; run with --headless\n", stderr);
+        return 2;
+    }
+    if (!options.rom) {
+        run_usage(stderr, options.program);
+        return 2;
+    }
+
+    if (!load_checked_cartridge(&options)) return 2;
+
+    const char *cart_save = options.no_save ? nullptr : options.save_file;
+    const char *datach_save = options.no_save ? nullptr : options.datach_save_file;
+    if (!battery_save_paths_check(options.rom, cart_save, datach_save)) return 2;
+    if (!load_battery_save(cart_save, SAVE_REGION_CART)) return 2;
+    if (!load_battery_save(datach_save, SAVE_REGION_DATACH)) return 2;
+
+    diag_start_if_requested();
+    diag_log("starting selected mod plugins");
+
+    if (!power_on(&options)) return 2;
+    return headless_run(&options, cart_save, datach_save);
+}

@@ -1,0 +1,33 @@
+# Runs one ROM twice for the same number of frames, once on the normal
+# stepping paths and once forced onto the full path, and fails unless every
+# per-frame state hash line agrees.
+#   cmake -DROMTEST=... -DROM=... -DALIGN=n -DFRAMES=n -P compare_paths.cmake
+foreach(var ROMTEST ROM ALIGN FRAMES)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "compare_paths: ${var} is not set")
+  endif()
+endforeach()
+
+foreach(run normal full)
+  set(extra "")
+  if(run STREQUAL "full")
+    set(extra --full-path)
+  endif()
+  execute_process(COMMAND ${ROMTEST} ${ROM} --run ${FRAMES} --hash --align ${ALIGN} ${extra}
+                  OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+  string(REGEX MATCHALL "frame [0-9]+ hw=[0-9a-f]+ mem=[0-9a-f]+" lines_${run} "${out}")
+  list(LENGTH lines_${run} count_${run})
+  if(NOT count_${run} EQUAL FRAMES)
+    message(FATAL_ERROR "compare_paths: the ${run} run of ${ROM} printed ${count_${run}} hash lines, not ${FRAMES} (exit ${rc})")
+  endif()
+endforeach()
+
+foreach(i RANGE 1 ${FRAMES})
+  math(EXPR index "${i} - 1")
+  list(GET lines_normal ${index} a)
+  list(GET lines_full ${index} b)
+  if(NOT a STREQUAL b)
+    message(FATAL_ERROR "compare_paths: ${ROM} differs first at frame ${i}:\n  normal ${a}\n  full   ${b}")
+  endif()
+endforeach()
+message(STATUS "compare_paths: ${FRAMES} frames agree")
