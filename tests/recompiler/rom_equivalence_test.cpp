@@ -1,8 +1,8 @@
-// The acceptance of the recompiler: for the demo cartridge and public test
-// ROMs, a module built from the ROM gives, frame for frame, the same hash
-// lines (trace, memory and chip hashes and the CPU registers) as the
-// interpreter alone; on the demo cartridge the compiled code runs nearly
-// every cycle.
+// The recompiler on public test ROMs, which the product refuses: a module
+// built from the ROM in-process (as the preparation builds one) gives, frame
+// for frame, the same hash lines (trace, memory and chip hashes and the CPU
+// registers) as the interpreter alone. The demo cartridge runs through the
+// product itself (prepared_demo_test.cpp).
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -60,8 +60,7 @@ struct RomCase {
     long cap;
 };
 
-void expect_native_like_interpreter(const std::string &rom_path, const ButtonScript &script,
-                                    double min_native_share) {
+void expect_native_like_interpreter(const std::string &rom_path, const ButtonScript &script) {
     const std::vector<uint8_t> image = read_rom_file(rom_path);
     ASSERT_FALSE(image.empty()) << rom_path;
     TempFolder work("quarle-rec");
@@ -83,18 +82,14 @@ void expect_native_like_interpreter(const std::string &rom_path, const ButtonScr
     const double share = native.all_cycles ? (double)native.native_cycles / (double)native.all_cycles : 0;
     printf("%s: %zu frames, %u instructions compiled, %.1f%% of the cycles native\n",
            fs::path(rom_path).filename().c_str(), native.lines.size(), module.instructions, share * 100);
-    EXPECT_GT(share, min_native_share);
-}
-
-TEST(RomEquivalence, DemoCartridge) {
-    expect_native_like_interpreter(QUARLE_DEMO_ROM, demo_buttons, 0.90);
+    EXPECT_GT(native.native_cycles, 0u);
 }
 
 class TestRomEquivalence : public testing::TestWithParam<RomCase> {};
 
 TEST_P(TestRomEquivalence, HashLinesMatchTheInterpreter) {
     const RomCase &c = GetParam();
-    expect_native_like_interpreter(c.path, c.script(c.cap), 0.0);
+    expect_native_like_interpreter(c.path, c.script(c.cap));
 }
 
 const std::string ROMS = QUARLE_TESTROMS_DIR;
