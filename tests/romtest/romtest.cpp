@@ -3,7 +3,14 @@
 // host refuses every ROM but the supported one.
 //
 //   romtest ROM [--frames N] [--run N] [--screen-text] [--screenshot F.png]
-//               [--hash] [--full-path] [--align N]
+//               [--hash] [--full-path] [--align N] [--prg-ram KB]
+//               [--pad FRAME:HH[,FRAME:HH...]] [--greyscale-lines]
+//
+// --prg-ram gives an image whose iNES header leaves the board's work RAM
+// unsaid a NES 2.0 header with that much. --pad holds controller 1's buttons
+// at HH (hex, A = 80 ... Right = 01) from the given frame on. --greyscale-lines
+// prints the visible lines that began with greyscale on in the last frame,
+// the verdict of ROMs that show theirs as a greyscale bar.
 //
 // Most test ROMs follow the $6000 protocol: $6001-$6003 hold DE B0 61 while
 // the test runs, $6000 is the status ($80 running, $81 "press reset", below
@@ -26,7 +33,12 @@
 
 namespace {
 
-enum { MAX_IMAGE = 8 << 20, MAX_TEXT = 1024, RESET_DELAY_FRAMES = 8 };
+enum { MAX_IMAGE = 8 << 20, MAX_TEXT = 1024, RESET_DELAY_FRAMES = 8, MAX_PAD_STEPS = 32 };
+
+struct PadStep {
+    uint32_t frame;
+    uint8_t buttons;
+};
 
 struct Options {
     const char *rom = nullptr;
@@ -34,6 +46,10 @@ struct Options {
     uint32_t frames = 3600; // the limit while waiting for a verdict
     uint32_t run = 0;       // run exactly this many frames
     uint32_t align = 0;
+    uint32_t prg_ram_kb = 0; // 0: as the header says
+    PadStep pad[MAX_PAD_STEPS];
+    int pad_steps = 0;
+    bool greyscale_lines = false;
     bool screen_text = false;
     bool hash = false;
     bool full_path = false;
@@ -42,7 +58,8 @@ struct Options {
 int usage(const char *why) {
     fprintf(stderr, "romtest: %s\n", why);
     fprintf(stderr, "usage: romtest ROM [--frames N] [--run N] [--screen-text] "
-                    "[--screenshot F.png] [--hash] [--full-path] [--align N]\n");
+                    "[--screenshot F.png] [--hash] [--full-path] [--align N] [--prg-ram KB] "
+                    "[--pad FRAME:HH[,FRAME:HH...]] [--greyscale-lines]\n");
     return 2;
 }
 
@@ -54,11 +71,42 @@ bool parse_count(const char *text, uint32_t *out) {
     return true;
 }
 
+// "FRAME:HH[,FRAME:HH...]" with the frames in rising order.
+bool parse_pad(const char *text, Options *o) {
+    o->pad_steps = 0;
+    const char *p = text;
+    for (;;) {
+        char *end = nullptr;
+        const unsigned long frame = strtoul(p, &end, 10);
+        if (end == p || *end != ':' || frame > 100000000ul) return false;
+        p = end + 1;
+        const unsigned long buttons = strtoul(p, &end, 16);
+        if (end == p || buttons > 0xFF || o->pad_steps == MAX_PAD_STEPS) return false;
+        if (o->pad_steps && frame <= o->pad[o->pad_steps - 1].frame) return false;
+        o->pad[o->pad_steps++] = {(uint32_t)frame, (uint8_t)buttons};
+        if (!*end) return true;
+        if (*end != ',') return false;
+        p = end + 1;
+    }
+}
+
+// A work-RAM size NES 2.0 can state: 64 << n bytes, 1 KB to 64 KB here.
+bool prg_ram_shift(uint32_t kb, uint8_t *shift) {
+    for (uint8_t n = 4; n <= 10; n++) {
+        if ((64u << n) == kb * 1024u) {
+            *shift = n;
+            return true;
+        }
+    }
+    return false;
+}
+
 int parse_options(int argc, char **argv, Options *o) {
     for (int i = 1; i < argc; i++) {
         const char *a = argv[i];
         const bool has_value = i + 1 < argc;
-        if (!strcmp(a, "--frames") || !strcmp(a, "--run") || !strcmp(a, "--align")) {
+        if (!strcmp(a, "--frames") || !strcmp(a, "--run") || !strcmp(a, "--align") ||
+            !strcmp(a, "--prg-ram")) {
             uint32_t value = 0;
             if (!has_value || !parse_count(argv[i + 1], &value)) {
                 char why[128];
@@ -69,6 +117,20 @@ int parse_options(int argc, char **argv, Options *o) {
             if (!strcmp(a, "--frames")) o->frames = value;
             if (!strcmp(a, "--run")) o->run = value;
             if (!strcmp(a, "--align")) o->align = value;
+            if (!strcmp(a, "--prg-ram")) {
+                uint8_t shift;
+                if (!prg_ram_shift(value, &shift)) {
+                    return usage("--prg-ram needs a power of two from 1 to 64 (KB)");
+                }
+                o->prg_ram_kb = value;
+            }
+        } else if (!strcmp(a, "--pad")) {
+            if (!has_value || !parse_pad(argv[i + 1], o)) {
+                return usage("--pad needs FRAME:HH steps, comma-separated, frames rising");
+            }
+            i++;
+        } else if (!strcmp(a, "--greyscale-lines")) {
+            o->greyscale_lines = true;
         } else if (!strcmp(a, "--screenshot")) {
             if (!has_value) return usage("--screenshot needs a file name");
             o->screenshot = argv[++i];
@@ -108,15 +170,16 @@ uint8_t *read_file(const char *path, uint32_t *length) {
 }
 
 // The test ROMs expect 8 KB of work RAM at $6000 whether or not their iNES
-// header says so: the in-memory copy becomes a NES 2.0 header that asks for it.
-void give_work_ram(uint8_t *image) {
+// header says so: the in-memory copy becomes a NES 2.0 header that asks for it
+// (64 << shift bytes).
+void give_work_ram(uint8_t *image, uint8_t shift) {
     if ((image[7] & 0x0C) != 0x08) {
         const bool chr_ram = image[5] == 0;
         image[7] = (uint8_t)((image[7] & 0xF3) | 0x08);
         memset(image + 8, 0, 8);
         if (chr_ram) image[11] = 0x07; // 8 KB of CHR RAM
     }
-    image[10] = (uint8_t)((image[10] & 0xF0) | 0x07); // 64 << 7 = 8 KB
+    image[10] = (uint8_t)((image[10] & 0xF0) | shift);
 }
 
 bool power_on(const uint8_t *image, uint32_t length, const Options &o) {
@@ -169,6 +232,23 @@ void print_screen_text(void) {
     for (int y = 0; y <= last; y++) printf("%s\n", rows[y]);
 }
 
+// The runs of visible lines whose record says greyscale, as "135-150,200-201".
+void print_greyscale_lines(void) {
+    const PpuLineRecord *records = ppu_line_records();
+    char text[MAX_TEXT];
+    size_t n = 0;
+    text[0] = 0;
+    for (int y = 0; y < 240; y++) {
+        if (!(records[y].mask & 1)) continue;
+        const int first = y;
+        while (y + 1 < 240 && (records[y + 1].mask & 1)) y++;
+        const int w = snprintf(text + n, sizeof text - n, "%s%d-%d", n ? "," : "", first, y);
+        if (w < 0 || (size_t)w >= sizeof text - n) break;
+        n += (size_t)w;
+    }
+    printf("romtest: greyscale lines %s\n", n ? text : "none");
+}
+
 bool write_screenshot(const char *path) {
     static uint8_t rgb[256 * 240 * 3];
     const uint32_t *argb = hw_frame_rgb();
@@ -198,8 +278,10 @@ int main(int argc, char **argv) {
         return 2;
     }
     uint32_t wram_size = 0;
-    if (!hw_prg_ram(&wram_size)) {
-        give_work_ram(image);
+    uint8_t shift = 7; // 8 KB
+    if (o.prg_ram_kb) prg_ram_shift(o.prg_ram_kb, &shift);
+    if (!hw_prg_ram(&wram_size) || o.prg_ram_kb) {
+        give_work_ram(image, shift);
         if (!power_on(image, length, o)) {
             fprintf(stderr, "romtest: %s does not load with work RAM added\n", o.rom);
             free(image);
@@ -213,7 +295,11 @@ int main(int argc, char **argv) {
     uint32_t reset_at = 0;  // frame at which the requested reset is pressed
     bool reset_pressed = false;
     uint32_t frame = 0;
+    int pad_next = 0;
     while (frame < limit) {
+        while (pad_next < o.pad_steps && o.pad[pad_next].frame <= frame) {
+            hw_set_buttons(0, o.pad[pad_next++].buttons);
+        }
         run_frame();
         frame++;
         if (o.hash) {
@@ -237,6 +323,7 @@ int main(int argc, char **argv) {
     }
 
     if (o.screen_text) print_screen_text();
+    if (o.greyscale_lines) print_greyscale_lines();
     if (o.screenshot && !write_screenshot(o.screenshot)) {
         fprintf(stderr, "romtest: cannot write %s\n", o.screenshot);
     }
