@@ -155,7 +155,11 @@ void run_rest_of_cycle() {
 
 // The end of a CPU cycle, also of one stolen by DMA: the DMA unit's
 // bookkeeping, the traced cycle, the cycle count and the next cycle's first
-// tick.
+// tick. The bookkeeping ends an implicit abort once a cycle has passed with
+// its fetch pending; it sits here, before the sound step of tick 0, and
+// nowhere between that step and the next DMA check, so an abort the step
+// raises can halt the cycle that follows (for one stolen cycle, or not at
+// all when that cycle writes).
 inline void end_cycle(uint8_t last) {
     dmc_abort_settle();
     if (cyc_trace_enabled) trace_bus_cycle(last, hw.data_bus);
@@ -183,7 +187,6 @@ extern "C" void hw_cycle_start(uint16_t address, HwCycleKind kind) {
     hw.cpu_addr = address;
     hw_dma_stalls = 0;
     hw.cpu_reading = (kind == HW_CYCLE_READ || kind == HW_CYCLE_OPCODE) ? 1 : 0;
-    dmc_abort_settle();
     // The 2A07 lets DMA halt the CPU only on an opcode fetch.
     const bool dma_may_halt = !region.pal || kind == HW_CYCLE_OPCODE;
     for (;;) {

@@ -195,15 +195,20 @@ TEST(DmaCycles, PalStolenCyclesKeepThePictureProcessorInStep) {
     EXPECT_EQ(fake.dots - dots, 16u);
 }
 
-TEST(DmaCycles, DmaBookkeepingAtEveryCycleStartAndEnd) {
+// The DMA unit's bookkeeping (the end of an implicit abort) runs at the end
+// of every cycle, stolen ones too, before the next cycle's sound step: what
+// that sound step requests is still standing at the DMA check that follows.
+TEST(DmaCycles, BookkeepingAtEveryCycleEndBeforeTheSoundStep) {
     start_clock(0, 0);
-    fake.settles = 0;
+    fake.log_settles = true;
     fake.dma_pending = 2;
+    fake_log.clear();
     hw_cycle_finish(0);
     hw_cycle_start(0x8000, HW_CYCLE_READ);
     hw_cycle_finish(1);
-    // finish, start, two stolen cycles' ends, finish
-    EXPECT_EQ(fake.settles, 5);
+    const std::string cycle = NTSC_CYCLES[0], tick0 = "B1A";
+    // finish and the CPU's cycle, two stolen cycles, the finish of the access
+    EXPECT_EQ(fake_log, "X" + cycle + "SX" + cycle + "SX" + cycle + "X" + tick0);
 }
 
 TEST(DmaCycles, StolenCyclesAreTraced) {
