@@ -40,8 +40,10 @@ constexpr int PAL_PHASES = 5;
 constexpr uint8_t ntsc_tick_events(int align, int t) {
     uint8_t e = 0;
     if (t == 0) e |= BOARD_CLOCK | SOUND_STEP;
-    if (t == 4) e |= NMI_SAMPLE;
-    if (t == 7) e |= IRQ_SAMPLE;
+    // The 6502 samples both interrupt inputs in the same clock phase. An IRQ
+    // timed by the picture processor (the MMC3 counter's A12 rise) lands in
+    // the same CPU cycle at every alignment only when it is sampled here.
+    if (t == 4) e |= NMI_SAMPLE | IRQ_SAMPLE;
     if ((t + align) % 4 == 0) e |= PPU_FIRST_HALF;
     if ((t + align) % 4 == 2) e |= PPU_SECOND_HALF;
     if (t == NTSC_TICKS - 1) e |= DISK_STEP;
@@ -53,8 +55,7 @@ constexpr uint8_t ntsc_tick_events(int align, int t) {
 constexpr uint8_t pal_tick_events(int phase, int t) {
     uint8_t e = 0;
     if (t == 0) e |= BOARD_CLOCK | SOUND_STEP;
-    if (t == 6) e |= NMI_SAMPLE;
-    if (t == 9) e |= IRQ_SAMPLE;
+    if (t == 6) e |= NMI_SAMPLE | IRQ_SAMPLE;
     if ((t + phase) % 5 == 0) e |= PPU_FIRST_HALF;
     if ((t + phase) % 5 == 2) e |= PPU_SECOND_HALF_LATE;
     if (t == PAL_TICKS - 1) e |= DISK_STEP;

@@ -49,7 +49,7 @@ void note_cycle(const CycTraceCycle *c) {
 
 // Ticks 1-11 of a CPU cycle: only the IRQ sample matters here.
 void ticks(void) {
-    if (hw.tick <= 7) apu_irq_update();
+    if (hw.tick <= 4) apu_irq_update();
     hw.tick = 0;
 }
 
