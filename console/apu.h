@@ -34,8 +34,9 @@ bool dma_halt_wanted(void);
 // One stolen cycle.
 void dma_cycle(void);
 bool oam_dma_active(void);
-// Called at the start and the end of every CPU bus cycle (the end of a
-// stolen cycle too): an implicit-abort request lives until then.
+// Called at the end of every CPU bus cycle (of a stolen cycle too), before
+// the next cycle's sound step: an implicit-abort request lives through the
+// DMA check of the cycle after the step that raised it, and no longer.
 void dmc_abort_settle(void);
 // A controller-port read made by an OAM DMA read cycle (the CPU halted on
 // $4000-$401F, the DMA address's low bits on $16/$17) loses the port's bits

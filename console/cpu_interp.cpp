@@ -4,6 +4,7 @@
 // takes them. cpu.pc keeps the opcode's address until the instruction ends.
 #include "console/cpu.h"
 #include "console/cpu_cycle.h"
+#include "console/cpu_ops.h"
 
 extern "C" {
 uint8_t (*cyc_cpu_ram_read_policy)(uint16_t opcode_address, uint16_t ram_offset, uint8_t value);
@@ -55,17 +56,6 @@ inline uint16_t indy_pointer(uint16_t pc) {
     return (uint16_t)(hi << 8 | lo);
 }
 
-// The indexed modes add the index to the low byte first and read that
-// unfixed address while the carry goes into the high byte. Reads skip the
-// dummy cycle when there is no carry; writes and read-modify-writes never do.
-template <bool ALWAYS>
-inline uint16_t indexed(uint16_t base, uint8_t index) {
-    const uint16_t target = (uint16_t)(base + index);
-    const uint16_t unfixed = (uint16_t)((base & 0xFF00) | (target & 0x00FF));
-    if (ALWAYS || unfixed != target) rd(unfixed);
-    return target;
-}
-
 // Every cycle of a memory mode before its data cycle; returns the address.
 template <AddrMode M, bool ALWAYS>
 inline uint16_t effective_address(uint16_t pc) {
@@ -78,7 +68,7 @@ inline uint16_t effective_address(uint16_t pc) {
     } else if constexpr (M == ABS) {
         return abs_operand(pc);
     } else if constexpr (M == ABSX || M == ABSY) {
-        return indexed<ALWAYS>(abs_operand(pc), M == ABSX ? cpu.x : cpu.y);
+        return cpu_indexed(abs_operand(pc), M == ABSX ? cpu.x : cpu.y, ALWAYS);
     } else if constexpr (M == INDX) {
         const uint8_t zp = rd((uint16_t)(pc + 1));
         rd(zp);
@@ -88,7 +78,7 @@ inline uint16_t effective_address(uint16_t pc) {
         return (uint16_t)(hi << 8 | lo);
     } else {
         static_assert(M == INDY);
-        return indexed<ALWAYS>(indy_pointer(pc), cpu.y);
+        return cpu_indexed(indy_pointer(pc), cpu.y, ALWAYS);
     }
 }
 
@@ -128,19 +118,6 @@ inline void implied(uint16_t pc) {
     cpu_read_cycle((uint16_t)(pc + 1), CPU_POLL_LAST);
 }
 
-// SHA, SHX, SHY, TAS: an indexed write of a value ANDed with H + 1 (H the
-// base's high byte). The term is lost when DMA stole a cycle inside the dummy
-// read; on a page cross the address's high byte is ANDed with the register too.
-inline void sh_store(uint16_t base, uint8_t index, uint8_t value, uint8_t address_register) {
-    const uint16_t target = (uint16_t)(base + index);
-    const uint16_t unfixed = (uint16_t)((base & 0xFF00) | (target & 0x00FF));
-    rd(unfixed);
-    if (!hw_dma_stalls) value &= (uint8_t)((base >> 8) + 1);
-    uint16_t address = target;
-    if (unfixed != target) address &= (uint16_t)(address_register << 8 | 0xFF);
-    cpu_write_cycle(address, value, CPU_POLL_LAST);
-}
-
 // A taken branch polls on its operand cycle. Without a page change its last
 // cycle does not poll (an interrupt arriving then waits one instruction
 // more); with one, the final cycle polls but cannot drop an IRQ already seen.
@@ -162,11 +139,6 @@ inline void branch(uint16_t pc, bool taken) {
     cpu.pc = target;
 }
 
-inline void push(uint8_t value, uint8_t mode) {
-    cpu_write_cycle(cpu_stack_address(cpu.s), value, mode);
-    cpu.s--;
-}
-
 // PLA and PLP: the dummy stack read, then the pull that ends the instruction.
 inline uint8_t pull_last(uint16_t pc) {
     rd((uint16_t)(pc + 1));
@@ -174,147 +146,6 @@ inline uint8_t pull_last(uint16_t pc) {
     cpu.s++;
     return cpu_read_cycle(cpu_stack_address(cpu.s), CPU_POLL_LAST);
 }
-
-// ---- Operations --------------------------------------------------------------
-
-inline void set_nz(uint8_t value) {
-    cpu.n = value >> 7;
-    cpu.z = value == 0;
-}
-
-// No decimal mode on this CPU: D never changes the sum.
-inline void op_adc(uint8_t m) {
-    const unsigned sum = cpu.a + m + cpu.c;
-    cpu.v = ((~(cpu.a ^ m) & (cpu.a ^ sum)) >> 7) & 1;
-    cpu.c = sum > 0xFF;
-    cpu.a = (uint8_t)sum;
-    set_nz(cpu.a);
-}
-inline void op_sbc(uint8_t m) {
-    op_adc((uint8_t)~m);
-}
-
-inline void compare(uint8_t reg, uint8_t m) {
-    cpu.c = reg >= m;
-    set_nz((uint8_t)(reg - m));
-}
-
-inline void op_ora(uint8_t m) {
-    set_nz(cpu.a |= m);
-}
-inline void op_and(uint8_t m) {
-    set_nz(cpu.a &= m);
-}
-inline void op_eor(uint8_t m) {
-    set_nz(cpu.a ^= m);
-}
-inline void op_cmp(uint8_t m) {
-    compare(cpu.a, m);
-}
-inline void op_cpx(uint8_t m) {
-    compare(cpu.x, m);
-}
-inline void op_cpy(uint8_t m) {
-    compare(cpu.y, m);
-}
-inline void op_lda(uint8_t m) {
-    set_nz(cpu.a = m);
-}
-inline void op_ldx(uint8_t m) {
-    set_nz(cpu.x = m);
-}
-inline void op_ldy(uint8_t m) {
-    set_nz(cpu.y = m);
-}
-inline void op_lax(uint8_t m) {
-    set_nz(cpu.a = cpu.x = m);
-}
-inline void op_las(uint8_t m) {
-    set_nz(cpu.a = cpu.x = cpu.s = m & cpu.s);
-}
-inline void op_nop(uint8_t) {}
-inline void op_bit(uint8_t m) {
-    cpu.z = (cpu.a & m) == 0;
-    cpu.v = (m >> 6) & 1;
-    cpu.n = m >> 7;
-}
-inline void op_anc(uint8_t m) {
-    op_and(m);
-    cpu.c = cpu.n;
-}
-inline void op_alr(uint8_t m) {
-    const uint8_t t = cpu.a & m;
-    cpu.c = t & 1;
-    set_nz(cpu.a = t >> 1);
-}
-inline void op_arr(uint8_t m) {
-    const uint8_t r = (uint8_t)((cpu.a & m) >> 1 | cpu.c << 7);
-    cpu.a = r;
-    set_nz(r);
-    cpu.c = (r >> 6) & 1;
-    cpu.v = ((r >> 6) ^ (r >> 5)) & 1;
-}
-// The unstable "magic" term of ANE and LXA is taken as all ones.
-inline void op_ane(uint8_t m) {
-    set_nz(cpu.a = cpu.x & m);
-}
-inline void op_lxa(uint8_t m) {
-    set_nz(cpu.a = cpu.x = m);
-}
-inline void op_sbx(uint8_t m) {
-    const uint8_t t = cpu.a & cpu.x;
-    cpu.c = t >= m;
-    set_nz(cpu.x = (uint8_t)(t - m));
-}
-
-inline uint8_t op_asl(uint8_t m) {
-    cpu.c = m >> 7;
-    const uint8_t r = (uint8_t)(m << 1);
-    set_nz(r);
-    return r;
-}
-inline uint8_t op_lsr(uint8_t m) {
-    cpu.c = m & 1;
-    const uint8_t r = m >> 1;
-    set_nz(r);
-    return r;
-}
-inline uint8_t op_rol(uint8_t m) {
-    const uint8_t r = (uint8_t)(m << 1 | cpu.c);
-    cpu.c = m >> 7;
-    set_nz(r);
-    return r;
-}
-inline uint8_t op_ror(uint8_t m) {
-    const uint8_t r = (uint8_t)(m >> 1 | cpu.c << 7);
-    cpu.c = m & 1;
-    set_nz(r);
-    return r;
-}
-inline uint8_t op_inc(uint8_t m) {
-    const uint8_t r = (uint8_t)(m + 1);
-    set_nz(r);
-    return r;
-}
-inline uint8_t op_dec(uint8_t m) {
-    const uint8_t r = (uint8_t)(m - 1);
-    set_nz(r);
-    return r;
-}
-// The undocumented read-modify-writes: a shift or step of memory, then an
-// ALU operation with the result (whose flags are the ones left).
-template <uint8_t (*MODIFY)(uint8_t), void (*USE)(uint8_t)>
-inline uint8_t modify_then_use(uint8_t m) {
-    const uint8_t r = MODIFY(m);
-    USE(r);
-    return r;
-}
-constexpr auto op_slo = modify_then_use<op_asl, op_ora>;
-constexpr auto op_rla = modify_then_use<op_rol, op_and>;
-constexpr auto op_sre = modify_then_use<op_lsr, op_eor>;
-constexpr auto op_rra = modify_then_use<op_ror, op_adc>;
-constexpr auto op_dcp = modify_then_use<op_dec, op_cmp>;
-constexpr auto op_isc = modify_then_use<op_inc, op_sbc>;
 
 } // namespace
 
@@ -349,43 +180,42 @@ constexpr auto op_isc = modify_then_use<op_inc, op_sbc>;
 
 void cpu_step(void) {
     const uint16_t pc = cpu.pc;
-    hw_cycle_start(pc, HW_CYCLE_OPCODE);
-    if (cyc_trace_enabled) cyc_trace_instruction(pc, cpu.a, cpu.x, cpu.y, cpu.s, cpu_p_traced());
+    cpu_fetch_start(pc);
     const uint8_t op = hw_read(pc);
     hw_cycle_finish(0);
 
     // The fetch was the entry sequence's first cycle; the opcode is dropped.
-    if (cpu.reset_pending | cpu.nmi_pending | cpu.irq_pending) {
+    if (cpu_interrupt_due()) {
         cpu_interrupt(0);
         return;
     }
 
     switch (op) {
-        CPU_ALU_COLUMN(0x00, op_ora)
-        CPU_ALU_COLUMN(0x20, op_and)
-        CPU_ALU_COLUMN(0x40, op_eor)
-        CPU_ALU_COLUMN(0x60, op_adc)
-        CPU_ALU_COLUMN(0xA0, op_lda)
-        CPU_ALU_COLUMN(0xC0, op_cmp)
-        CPU_ALU_COLUMN(0xE0, op_sbc)
-        CPU_RMW_COLUMN(0x00, op_slo)
-        CPU_RMW_COLUMN(0x20, op_rla)
-        CPU_RMW_COLUMN(0x40, op_sre)
-        CPU_RMW_COLUMN(0x60, op_rra)
-        CPU_RMW_COLUMN(0xC0, op_dcp)
-        CPU_RMW_COLUMN(0xE0, op_isc)
-        CPU_SHIFT_COLUMN(0x00, op_asl)
-        CPU_SHIFT_COLUMN(0x20, op_rol)
-        CPU_SHIFT_COLUMN(0x40, op_lsr)
-        CPU_SHIFT_COLUMN(0x60, op_ror)
-        CPU_SHIFT_COLUMN(0xC0, op_dec)
-        CPU_SHIFT_COLUMN(0xE0, op_inc)
+        CPU_ALU_COLUMN(0x00, cpu_op_ora)
+        CPU_ALU_COLUMN(0x20, cpu_op_and)
+        CPU_ALU_COLUMN(0x40, cpu_op_eor)
+        CPU_ALU_COLUMN(0x60, cpu_op_adc)
+        CPU_ALU_COLUMN(0xA0, cpu_op_lda)
+        CPU_ALU_COLUMN(0xC0, cpu_op_cmp)
+        CPU_ALU_COLUMN(0xE0, cpu_op_sbc)
+        CPU_RMW_COLUMN(0x00, cpu_op_slo)
+        CPU_RMW_COLUMN(0x20, cpu_op_rla)
+        CPU_RMW_COLUMN(0x40, cpu_op_sre)
+        CPU_RMW_COLUMN(0x60, cpu_op_rra)
+        CPU_RMW_COLUMN(0xC0, cpu_op_dcp)
+        CPU_RMW_COLUMN(0xE0, cpu_op_isc)
+        CPU_SHIFT_COLUMN(0x00, cpu_op_asl)
+        CPU_SHIFT_COLUMN(0x20, cpu_op_rol)
+        CPU_SHIFT_COLUMN(0x40, cpu_op_lsr)
+        CPU_SHIFT_COLUMN(0x60, cpu_op_ror)
+        CPU_SHIFT_COLUMN(0xC0, cpu_op_dec)
+        CPU_SHIFT_COLUMN(0xE0, cpu_op_inc)
 
     // Accumulator shifts.
-    case 0x0A: implied(pc); cpu.a = op_asl(cpu.a); break;
-    case 0x2A: implied(pc); cpu.a = op_rol(cpu.a); break;
-    case 0x4A: implied(pc); cpu.a = op_lsr(cpu.a); break;
-    case 0x6A: implied(pc); cpu.a = op_ror(cpu.a); break;
+    case 0x0A: implied(pc); cpu.a = cpu_op_asl(cpu.a); break;
+    case 0x2A: implied(pc); cpu.a = cpu_op_rol(cpu.a); break;
+    case 0x4A: implied(pc); cpu.a = cpu_op_lsr(cpu.a); break;
+    case 0x6A: implied(pc); cpu.a = cpu_op_ror(cpu.a); break;
 
     // Stores.
     case 0x81: write_op<INDX>(pc, cpu.a); break;
@@ -407,49 +237,49 @@ void cpu_step(void) {
     case 0x97: write_op<ZPY>(pc, cpu.a & cpu.x); break;
 
     // Loads and compares outside the ALU column.
-    case 0xA2: read_op<IMM, op_ldx>(pc); break;
-    case 0xA6: read_op<ZP, op_ldx>(pc); break;
-    case 0xAE: read_op<ABS, op_ldx>(pc); break;
-    case 0xB6: read_op<ZPY, op_ldx>(pc); break;
-    case 0xBE: read_op<ABSY, op_ldx>(pc); break;
-    case 0xA0: read_op<IMM, op_ldy>(pc); break;
-    case 0xA4: read_op<ZP, op_ldy>(pc); break;
-    case 0xAC: read_op<ABS, op_ldy>(pc); break;
-    case 0xB4: read_op<ZPX, op_ldy>(pc); break;
-    case 0xBC: read_op<ABSX, op_ldy>(pc); break;
-    case 0xA3: read_op<INDX, op_lax>(pc); break;
-    case 0xA7: read_op<ZP, op_lax>(pc); break;
-    case 0xAF: read_op<ABS, op_lax>(pc); break;
-    case 0xB3: read_op<INDY, op_lax>(pc); break;
-    case 0xB7: read_op<ZPY, op_lax>(pc); break;
-    case 0xBF: read_op<ABSY, op_lax>(pc); break;
-    case 0xBB: read_op<ABSY, op_las>(pc); break;
-    case 0x24: read_op<ZP, op_bit>(pc); break;
-    case 0x2C: read_op<ABS, op_bit>(pc); break;
-    case 0xE0: read_op<IMM, op_cpx>(pc); break;
-    case 0xE4: read_op<ZP, op_cpx>(pc); break;
-    case 0xEC: read_op<ABS, op_cpx>(pc); break;
-    case 0xC0: read_op<IMM, op_cpy>(pc); break;
-    case 0xC4: read_op<ZP, op_cpy>(pc); break;
-    case 0xCC: read_op<ABS, op_cpy>(pc); break;
+    case 0xA2: read_op<IMM, cpu_op_ldx>(pc); break;
+    case 0xA6: read_op<ZP, cpu_op_ldx>(pc); break;
+    case 0xAE: read_op<ABS, cpu_op_ldx>(pc); break;
+    case 0xB6: read_op<ZPY, cpu_op_ldx>(pc); break;
+    case 0xBE: read_op<ABSY, cpu_op_ldx>(pc); break;
+    case 0xA0: read_op<IMM, cpu_op_ldy>(pc); break;
+    case 0xA4: read_op<ZP, cpu_op_ldy>(pc); break;
+    case 0xAC: read_op<ABS, cpu_op_ldy>(pc); break;
+    case 0xB4: read_op<ZPX, cpu_op_ldy>(pc); break;
+    case 0xBC: read_op<ABSX, cpu_op_ldy>(pc); break;
+    case 0xA3: read_op<INDX, cpu_op_lax>(pc); break;
+    case 0xA7: read_op<ZP, cpu_op_lax>(pc); break;
+    case 0xAF: read_op<ABS, cpu_op_lax>(pc); break;
+    case 0xB3: read_op<INDY, cpu_op_lax>(pc); break;
+    case 0xB7: read_op<ZPY, cpu_op_lax>(pc); break;
+    case 0xBF: read_op<ABSY, cpu_op_lax>(pc); break;
+    case 0xBB: read_op<ABSY, cpu_op_las>(pc); break;
+    case 0x24: read_op<ZP, cpu_op_bit>(pc); break;
+    case 0x2C: read_op<ABS, cpu_op_bit>(pc); break;
+    case 0xE0: read_op<IMM, cpu_op_cpx>(pc); break;
+    case 0xE4: read_op<ZP, cpu_op_cpx>(pc); break;
+    case 0xEC: read_op<ABS, cpu_op_cpx>(pc); break;
+    case 0xC0: read_op<IMM, cpu_op_cpy>(pc); break;
+    case 0xC4: read_op<ZP, cpu_op_cpy>(pc); break;
+    case 0xCC: read_op<ABS, cpu_op_cpy>(pc); break;
 
     // Undocumented immediates.
     case 0x0B:
-    case 0x2B: read_op<IMM, op_anc>(pc); break;
-    case 0x4B: read_op<IMM, op_alr>(pc); break;
-    case 0x6B: read_op<IMM, op_arr>(pc); break;
-    case 0x8B: read_op<IMM, op_ane>(pc); break;
-    case 0xAB: read_op<IMM, op_lxa>(pc); break;
-    case 0xCB: read_op<IMM, op_sbx>(pc); break;
-    case 0xEB: read_op<IMM, op_sbc>(pc); break;
+    case 0x2B: read_op<IMM, cpu_op_anc>(pc); break;
+    case 0x4B: read_op<IMM, cpu_op_alr>(pc); break;
+    case 0x6B: read_op<IMM, cpu_op_arr>(pc); break;
+    case 0x8B: read_op<IMM, cpu_op_ane>(pc); break;
+    case 0xAB: read_op<IMM, cpu_op_lxa>(pc); break;
+    case 0xCB: read_op<IMM, cpu_op_sbx>(pc); break;
+    case 0xEB: read_op<IMM, cpu_op_sbc>(pc); break;
 
     // The unstable high-byte stores.
-    case 0x93: sh_store(indy_pointer(pc), cpu.y, cpu.a & (cpu.x | 0xF5), cpu.x); break;
-    case 0x9F: sh_store(abs_operand(pc), cpu.y, cpu.a & (cpu.x | 0xF5), cpu.x); break;
-    case 0x9C: sh_store(abs_operand(pc), cpu.x, cpu.y, cpu.y); break;
-    case 0x9E: sh_store(abs_operand(pc), cpu.y, cpu.x, cpu.x); break;
+    case 0x93: cpu_high_store(indy_pointer(pc), cpu.y, cpu.a & (cpu.x | 0xF5), cpu.x); break;
+    case 0x9F: cpu_high_store(abs_operand(pc), cpu.y, cpu.a & (cpu.x | 0xF5), cpu.x); break;
+    case 0x9C: cpu_high_store(abs_operand(pc), cpu.x, cpu.y, cpu.y); break;
+    case 0x9E: cpu_high_store(abs_operand(pc), cpu.y, cpu.x, cpu.x); break;
     case 0x9B:
-        sh_store(abs_operand(pc), cpu.y, cpu.a & (cpu.x | 0xF5), cpu.x);
+        cpu_high_store(abs_operand(pc), cpu.y, cpu.a & (cpu.x | 0xF5), cpu.x);
         cpu.s = cpu.a & cpu.x;
         break;
 
@@ -458,23 +288,23 @@ void cpu_step(void) {
     case 0x82:
     case 0x89:
     case 0xC2:
-    case 0xE2: read_op<IMM, op_nop>(pc); break;
+    case 0xE2: read_op<IMM, cpu_op_nop>(pc); break;
     case 0x04:
     case 0x44:
-    case 0x64: read_op<ZP, op_nop>(pc); break;
+    case 0x64: read_op<ZP, cpu_op_nop>(pc); break;
     case 0x14:
     case 0x34:
     case 0x54:
     case 0x74:
     case 0xD4:
-    case 0xF4: read_op<ZPX, op_nop>(pc); break;
-    case 0x0C: read_op<ABS, op_nop>(pc); break;
+    case 0xF4: read_op<ZPX, cpu_op_nop>(pc); break;
+    case 0x0C: read_op<ABS, cpu_op_nop>(pc); break;
     case 0x1C:
     case 0x3C:
     case 0x5C:
     case 0x7C:
     case 0xDC:
-    case 0xFC: read_op<ABSX, op_nop>(pc); break;
+    case 0xFC: read_op<ABSX, cpu_op_nop>(pc); break;
     case 0x1A:
     case 0x3A:
     case 0x5A:
@@ -484,16 +314,16 @@ void cpu_step(void) {
     case 0xFA: implied(pc); break;
 
     // Register and flag instructions. CLI, SEI (and PLP) poll with the old i.
-    case 0xAA: implied(pc); set_nz(cpu.x = cpu.a); break;
-    case 0x8A: implied(pc); set_nz(cpu.a = cpu.x); break;
-    case 0xA8: implied(pc); set_nz(cpu.y = cpu.a); break;
-    case 0x98: implied(pc); set_nz(cpu.a = cpu.y); break;
-    case 0xBA: implied(pc); set_nz(cpu.x = cpu.s); break;
+    case 0xAA: implied(pc); cpu_set_nz(cpu.x = cpu.a); break;
+    case 0x8A: implied(pc); cpu_set_nz(cpu.a = cpu.x); break;
+    case 0xA8: implied(pc); cpu_set_nz(cpu.y = cpu.a); break;
+    case 0x98: implied(pc); cpu_set_nz(cpu.a = cpu.y); break;
+    case 0xBA: implied(pc); cpu_set_nz(cpu.x = cpu.s); break;
     case 0x9A: implied(pc); cpu.s = cpu.x; break;
-    case 0xE8: implied(pc); set_nz(++cpu.x); break;
-    case 0xC8: implied(pc); set_nz(++cpu.y); break;
-    case 0xCA: implied(pc); set_nz(--cpu.x); break;
-    case 0x88: implied(pc); set_nz(--cpu.y); break;
+    case 0xE8: implied(pc); cpu_set_nz(++cpu.x); break;
+    case 0xC8: implied(pc); cpu_set_nz(++cpu.y); break;
+    case 0xCA: implied(pc); cpu_set_nz(--cpu.x); break;
+    case 0x88: implied(pc); cpu_set_nz(--cpu.y); break;
     case 0x18: implied(pc); cpu.c = 0; break;
     case 0x38: implied(pc); cpu.c = 1; break;
     case 0x58: implied(pc); cpu.i = 0; break;
@@ -505,13 +335,13 @@ void cpu_step(void) {
     // Stack.
     case 0x48:
         rd((uint16_t)(pc + 1));
-        push(cpu.a, CPU_POLL_LAST);
+        cpu_push(cpu.a, CPU_POLL_LAST);
         break;
     case 0x08:
         rd((uint16_t)(pc + 1));
-        push(cpu_p_pushed(1), CPU_POLL_LAST);
+        cpu_push(cpu_p_pushed(1), CPU_POLL_LAST);
         break;
-    case 0x68: set_nz(cpu.a = pull_last(pc)); break;
+    case 0x68: cpu_set_nz(cpu.a = pull_last(pc)); break;
     case 0x28: cpu_p_pull(pull_last(pc)); break;
 
     // Control flow: these set pc themselves.
@@ -542,8 +372,8 @@ void cpu_step(void) {
         const uint8_t lo = rd((uint16_t)(pc + 1));
         rd(cpu_stack_address(cpu.s));
         const uint16_t ret = (uint16_t)(pc + 2);
-        push((uint8_t)(ret >> 8), CPU_PLAIN);
-        push((uint8_t)ret, CPU_PLAIN);
+        cpu_push((uint8_t)(ret >> 8), CPU_PLAIN);
+        cpu_push((uint8_t)ret, CPU_PLAIN);
         const uint8_t hi = cpu_read_cycle((uint16_t)(pc + 2), CPU_POLL_LAST);
         cpu.pc = (uint16_t)(hi << 8 | lo);
         return;

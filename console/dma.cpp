@@ -128,6 +128,10 @@ void dmc_abort_settle(void) {
 // fetch's byte takes the port's bits over the upper bits the memory drove
 // (that is what the sample byte and the open bus then show), while the OAM
 // transfer's read keeps the driven byte. This is the one place that decides.
+// AccuracyCoin's "DMC DMA Bus Conflicts" row fails (error 2) when the DMC
+// fetch keeps the driven byte; its "DMA + $4016 Read" and "APU Register
+// Activation" rows pass either way for the OAM read (their OAM reads of page
+// $40 meet no driven byte), so they leave the OAM half as it stands.
 bool dma_port_read_conflict(void) {
     return apu.oam_dma && hw.data_driven;
 }

@@ -40,8 +40,10 @@ constexpr int PAL_PHASES = 5;
 constexpr uint8_t ntsc_tick_events(int align, int t) {
     uint8_t e = 0;
     if (t == 0) e |= BOARD_CLOCK | SOUND_STEP;
-    if (t == 4) e |= NMI_SAMPLE;
-    if (t == 7) e |= IRQ_SAMPLE;
+    // The 6502 samples both interrupt inputs in the same clock phase. An IRQ
+    // timed by the picture processor (the MMC3 counter's A12 rise) lands in
+    // the same CPU cycle at every alignment only when it is sampled here.
+    if (t == 4) e |= NMI_SAMPLE | IRQ_SAMPLE;
     if ((t + align) % 4 == 0) e |= PPU_FIRST_HALF;
     if ((t + align) % 4 == 2) e |= PPU_SECOND_HALF;
     if (t == NTSC_TICKS - 1) e |= DISK_STEP;
@@ -53,8 +55,7 @@ constexpr uint8_t ntsc_tick_events(int align, int t) {
 constexpr uint8_t pal_tick_events(int phase, int t) {
     uint8_t e = 0;
     if (t == 0) e |= BOARD_CLOCK | SOUND_STEP;
-    if (t == 6) e |= NMI_SAMPLE;
-    if (t == 9) e |= IRQ_SAMPLE;
+    if (t == 6) e |= NMI_SAMPLE | IRQ_SAMPLE;
     if ((t + phase) % 5 == 0) e |= PPU_FIRST_HALF;
     if ((t + phase) % 5 == 2) e |= PPU_SECOND_HALF_LATE;
     if (t == PAL_TICKS - 1) e |= DISK_STEP;
@@ -155,7 +156,11 @@ void run_rest_of_cycle() {
 
 // The end of a CPU cycle, also of one stolen by DMA: the DMA unit's
 // bookkeeping, the traced cycle, the cycle count and the next cycle's first
-// tick.
+// tick. The bookkeeping ends an implicit abort once a cycle has passed with
+// its fetch pending; it sits here, before the sound step of tick 0, and
+// nowhere between that step and the next DMA check, so an abort the step
+// raises can halt the cycle that follows (for one stolen cycle, or not at
+// all when that cycle writes).
 inline void end_cycle(uint8_t last) {
     dmc_abort_settle();
     if (cyc_trace_enabled) trace_bus_cycle(last, hw.data_bus);
@@ -183,7 +188,6 @@ extern "C" void hw_cycle_start(uint16_t address, HwCycleKind kind) {
     hw.cpu_addr = address;
     hw_dma_stalls = 0;
     hw.cpu_reading = (kind == HW_CYCLE_READ || kind == HW_CYCLE_OPCODE) ? 1 : 0;
-    dmc_abort_settle();
     // The 2A07 lets DMA halt the CPU only on an opcode fetch.
     const bool dma_may_halt = !region.pal || kind == HW_CYCLE_OPCODE;
     for (;;) {

@@ -133,20 +133,7 @@ bool walk_tables(Walk *w, AccCoinTables *out) {
     return true;
 }
 
-enum ResultKind { RESULT_PASS, RESULT_FAIL, RESULT_SKIP, RESULT_NOT_RUN };
 const char *const result_labels[] = {"PASS", "FAIL", "SKIP", "----"};
-
-ResultKind result_kind(uint8_t value) {
-    if (value == 0xFF) return RESULT_SKIP;
-    if (value & 1) return RESULT_PASS;
-    if (value & 2) return RESULT_FAIL;
-    return RESULT_NOT_RUN;
-}
-
-// The ROM shows codes as 0-9 then A-Z.
-char code_char(unsigned code) {
-    return code < 10 ? (char)('0' + code) : code < 36 ? (char)('A' + code - 10) : '?';
-}
 
 // One scratch copy of the tables for the report and the spam runner's start.
 AccCoinTables scratch_tables;
@@ -167,6 +154,17 @@ bool spam_odd_draw(AccCoinSpam *s) {
 }
 
 } // namespace
+
+AccCoinResult acccoin_result_kind(uint8_t value) {
+    if (value == 0xFF) return ACCCOIN_SKIP;
+    if (value & 1) return ACCCOIN_PASS;
+    if (value & 2) return ACCCOIN_FAIL;
+    return ACCCOIN_NOT_RUN;
+}
+
+char acccoin_code_char(unsigned code) {
+    return code < 10 ? (char)('0' + code) : code < 36 ? (char)('A' + code - 10) : '?';
+}
 
 bool acccoin_read_tables(const uint8_t *prg, uint32_t prg_size, AccCoinTables *out, char *why,
                          size_t why_size) {
@@ -197,21 +195,21 @@ int acccoin_report(FILE *out, bool verbose, AccCoinCounts *counts) {
             if (!e->counted) continue;
             const uint16_t index = e->address & 0x7FF;
             const uint8_t value = ram[index];
-            const ResultKind kind = result_kind(value);
+            const AccCoinResult kind = acccoin_result_kind(value);
             c.total++;
             switch (kind) {
-            case RESULT_PASS: c.passed++; break;
-            case RESULT_FAIL: c.failed++; break;
-            case RESULT_SKIP: c.skipped++; break;
-            case RESULT_NOT_RUN: c.not_run++; break;
+            case ACCCOIN_PASS: c.passed++; break;
+            case ACCCOIN_FAIL: c.failed++; break;
+            case ACCCOIN_SKIP: c.skipped++; break;
+            case ACCCOIN_NOT_RUN: c.not_run++; break;
             }
-            if (!verbose && kind != RESULT_FAIL && kind != RESULT_NOT_RUN) continue;
+            if (!verbose && kind != ACCCOIN_FAIL && kind != ACCCOIN_NOT_RUN) continue;
             char suffix[16] = "";
             const unsigned code = value / 4;
-            if (kind == RESULT_PASS && code)
-                snprintf(suffix, sizeof suffix, " (code %c)", code_char(code));
-            else if (kind == RESULT_FAIL)
-                snprintf(suffix, sizeof suffix, " (error %c)", code_char(code));
+            if (kind == ACCCOIN_PASS && code)
+                snprintf(suffix, sizeof suffix, " (code %c)", acccoin_code_char(code));
+            else if (kind == ACCCOIN_FAIL)
+                snprintf(suffix, sizeof suffix, " (error %c)", acccoin_code_char(code));
             fprintf(out, "  [%s] %-28s $%03X=%02X%s\n", result_labels[kind], e->name,
                     (unsigned)index, (unsigned)value, suffix);
         }

@@ -66,6 +66,12 @@ struct AccCoinCounts {
 bool acccoin_read_tables(const uint8_t *prg, uint32_t prg_size, AccCoinTables *out, char *why,
                          size_t why_size);
 
+// What a result byte says: $FF skipped, bit 0 passed, else bit 1 failed,
+// else not run; its code is value / 4, shown as 0-9 then A-Z.
+enum AccCoinResult { ACCCOIN_PASS, ACCCOIN_FAIL, ACCCOIN_SKIP, ACCCOIN_NOT_RUN };
+AccCoinResult acccoin_result_kind(uint8_t value);
+char acccoin_code_char(unsigned code);
+
 // The report over the loaded cartridge's tables and the CPU RAM: the failed
 // and not-run rows (every row, under page headers, when verbose), then the
 // "AccuracyCoin: N/M passed, ..." line. A ROM without tables gets one line

@@ -142,4 +142,48 @@ TEST(OamDma, SecondWriteBeforeTheStartWins) {
     EXPECT_EQ(writes, 256);
 }
 
+// The implicit abort: $4015 starts a one-byte sample just before the output
+// unit ends its byte. The load fetch takes the byte and the sample ends; the
+// byte's end still asks for a fetch, which halts the next cycle for its
+// halt cycle only, or, when that cycle writes, never happens.
+TEST(Dma, ImplicitAbortHaltsOneReadCycleOrNone) {
+    for (bool write_after : {false, true}) {
+        SCOPED_TRACE(write_after ? "a write after the request" : "a read after the request");
+        setup(0);
+        fake::write(0x4010, 0x0F); // the shortest period: the byte ends soon
+        fake::write(0x4013, 0x00); // one byte
+        int guard = 0;
+        while (!(apu.dmc_timer == 10 && apu.put == 0) && guard++ < 5000) fake::run(1);
+        fake::write(0x4015, 0x10);
+        ASSERT_TRUE(apu.implicit_abort_armed);
+        uint32_t load_stalls = 0;
+        for (guard = 0; !apu.implicit_abort && guard < 1000; guard++) {
+            fake::read(0x8123);
+            load_stalls += fake::stalls();
+        }
+        ASSERT_TRUE(apu.implicit_abort) << "the byte's end raised the abort";
+        EXPECT_GE(load_stalls, 3u) << "the load fetch ran first";
+        EXPECT_LE(load_stalls, 4u);
+        EXPECT_FALSE(apu.dmc_playing) << "the one-byte sample has ended";
+        fake::logging = true;
+        if (write_after)
+            fake::write(0x0010, 0x00);
+        else
+            fake::read(0x8123);
+        uint32_t later = 0;
+        for (int i = 0; i < 20; i++) {
+            fake::read(0x8123);
+            later += fake::stalls();
+        }
+        EXPECT_EQ(later, 0u);
+        int halts = 0, fetches = 0;
+        for (const fake::Cycle &c : fake::log) {
+            halts += c.kind == 'H';
+            fetches += c.kind == 'r' && c.address == 0xC000;
+        }
+        EXPECT_EQ(halts, write_after ? 0 : 1) << fake::log_text();
+        EXPECT_EQ(fetches, 0);
+    }
+}
+
 } // namespace

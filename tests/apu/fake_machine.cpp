@@ -49,7 +49,7 @@ void note_cycle(const CycTraceCycle *c) {
 
 // Ticks 1-11 of a CPU cycle: only the IRQ sample matters here.
 void ticks(void) {
-    if (hw.tick <= 7) apu_irq_update();
+    if (hw.tick <= 4) apu_irq_update();
     hw.tick = 0;
 }
 
@@ -65,7 +65,6 @@ void start(uint16_t address, HwCycleKind kind) {
     hw.cpu_addr = address;
     hw.cpu_reading = kind == HW_CYCLE_READ || kind == HW_CYCLE_OPCODE;
     hw_dma_stalls = 0;
-    dmc_abort_settle();
     ticks();
     while (dma_halt_wanted()) {
         if (fake::before_stolen_cycle) fake::before_stolen_cycle(hw_dma_stalls);

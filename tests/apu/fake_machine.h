@@ -1,6 +1,6 @@
 // A stand-in for the bus and master clock around the sound processor: the
 // same order of events in each CPU cycle as the real machine (the IRQ sample
-// at tick 7, the DMA check before the access, the DMA bookkeeping and the
+// at tick 4, the DMA check before the access, the DMA bookkeeping and the
 // sound step at the end), a flat 64 KB memory, and a log of bus cycles taken
 // from the cycle trace.
 #pragma once

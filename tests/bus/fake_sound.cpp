@@ -49,7 +49,7 @@ void dma_cycle(void) {
     hw_read(fake.dma_address ? fake.dma_address : hw.cpu_addr);
 }
 void dmc_abort_settle(void) {
-    fake.settles++;
+    if (fake.log_settles) fake_note('X');
 }
 // The rule reads data_driven itself: only an access that drove the bus conflicts.
 bool dma_port_read_conflict(void) {

@@ -11,7 +11,7 @@
 
 // The letters: B board clock, N NMI sample, I IRQ sample, 1 and 2 the
 // picture processor's half-dot steps, A the sound step, D the disk step,
-// S a DMA stolen cycle.
+// S a DMA stolen cycle, X (when asked for) the DMA unit's bookkeeping.
 extern std::string fake_log;
 extern bool fake_logging;
 
@@ -36,7 +36,7 @@ struct FakeMachine {
     int dma_pending;      // stolen cycles still wanted
     uint16_t dma_address; // what each stolen cycle reads (0: the CPU's address)
     bool port_conflict;
-    int settles;
+    bool log_settles; // the DMA unit's end-of-cycle bookkeeping logs an X
     uint8_t irq_out; // what the IRQ sample puts on the line
     // board
     bool board_drives;

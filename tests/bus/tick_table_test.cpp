@@ -3,6 +3,8 @@
 // general loop, and the cycles DMA steals.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include "console/bus.h"
 #include "console/cart.h"
 #include "console/machine.h"
@@ -37,18 +39,18 @@ std::string one_cycle(int advance = 0) {
 // Per tick: B board clock, N NMI sample, I IRQ sample, 1/2 half-dots,
 // A sound step, D disk step (tick order within a letter group as clocked).
 const char *const NTSC_CYCLES[4] = {
-    "B1A2N12I12D", // align 0: dots start at ticks 0, 4, 8
-    "BA21N2I121D", // align 1: ticks 3, 7, 11
-    "B2A1N21I21D", // align 2: ticks 2, 6, 10
-    "BA12N1I212D", // align 3: ticks 1, 5, 9
+    "B1A2NI1212D", // align 0: dots start at ticks 0, 4, 8
+    "BA21NI2121D", // align 1: ticks 3, 7, 11
+    "B2A1NI2121D", // align 2: ticks 2, 6, 10
+    "BA12NI1212D", // align 3: ticks 1, 5, 9
 };
 
 const char *const PAL_CYCLES[5] = {
-    "B1A21N2I121D", // phase 0: dots start at ticks 0, 5, 10, 15
-    "BA21N2I121D",  // phase 1: ticks 4, 9, 14
-    "BA212N1I212D", // phase 2: ticks 3, 8, 13; the second half of tick 0 after the sound step
-    "BA12N1I212D",  // phase 3: ticks 2, 7, 12
-    "BA12N12I12D",  // phase 4: ticks 1, 6, 11
+    "B1A21NI2121D", // phase 0: dots start at ticks 0, 5, 10, 15
+    "BA21NI2121D",  // phase 1: ticks 4, 9, 14
+    "BA212NI1212D", // phase 2: ticks 3, 8, 13; the second half of tick 0 after the sound step
+    "BA12NI1212D",  // phase 3: ticks 2, 7, 12
+    "BA12NI1212D",  // phase 4: ticks 1, 6, 11
 };
 
 TEST(TickTable, NtscEveryAlignment) {
@@ -109,7 +111,11 @@ TEST(TickTable, UnitsThatAreOffAreNotClocked) {
     cart.cycle_hook_on = 0;
     cart.is_disk_system = 0;
     extra_scanlines.active = 1; // no sound step while an extra scanline runs
-    EXPECT_EQ(one_cycle(), "12N12I12");
+    // Alignment 0's cycle without the board clock, sound step and disk step.
+    std::string expected;
+    for (const char *c = NTSC_CYCLES[0]; *c; c++)
+        if (!strchr("BAD", *c)) expected += *c;
+    EXPECT_EQ(one_cycle(), expected);
     extra_scanlines.active = 0;
 }
 
@@ -127,7 +133,7 @@ TEST(TickTable, IrqSampleFormsTheLine) {
     start_clock(0, 0);
     fake.irq_out = 1;
     hw_cycle_finish(0);
-    hw_advance_ticks(6); // ticks 1-6: before the IRQ sample
+    hw_advance_ticks(3); // ticks 1-3: before the IRQ sample
     EXPECT_FALSE(hw_irq_line());
     hw_advance_ticks(1);
     EXPECT_TRUE(hw_irq_line());
@@ -195,15 +201,20 @@ TEST(DmaCycles, PalStolenCyclesKeepThePictureProcessorInStep) {
     EXPECT_EQ(fake.dots - dots, 16u);
 }
 
-TEST(DmaCycles, DmaBookkeepingAtEveryCycleStartAndEnd) {
+// The DMA unit's bookkeeping (the end of an implicit abort) runs at the end
+// of every cycle, stolen ones too, before the next cycle's sound step: what
+// that sound step requests is still standing at the DMA check that follows.
+TEST(DmaCycles, BookkeepingAtEveryCycleEndBeforeTheSoundStep) {
     start_clock(0, 0);
-    fake.settles = 0;
+    fake.log_settles = true;
     fake.dma_pending = 2;
+    fake_log.clear();
     hw_cycle_finish(0);
     hw_cycle_start(0x8000, HW_CYCLE_READ);
     hw_cycle_finish(1);
-    // finish, start, two stolen cycles' ends, finish
-    EXPECT_EQ(fake.settles, 5);
+    const std::string cycle = NTSC_CYCLES[0], tick0 = "B1A";
+    // finish and the CPU's cycle, two stolen cycles, the finish of the access
+    EXPECT_EQ(fake_log, "X" + cycle + "SX" + cycle + "SX" + cycle + "X" + tick0);
 }
 
 TEST(DmaCycles, StolenCyclesAreTraced) {

@@ -3,20 +3,31 @@
 // host refuses every ROM but the supported one.
 //
 //   romtest ROM [--frames N] [--run N] [--screen-text] [--screenshot F.png]
-//               [--hash] [--full-path] [--align N] [--prg-ram KB]
-//               [--pad FRAME:HH[,FRAME:HH...]] [--greyscale-lines]
-//
-// --prg-ram gives an image whose iNES header leaves the board's work RAM
-// unsaid a NES 2.0 header with that much. --pad holds controller 1's buttons
-// at HH (hex, A = 80 ... Right = 01) from the given frame on. --greyscale-lines
-// prints the visible lines that began with greyscale on in the last frame,
-// the verdict of ROMs that show theirs as a greyscale bar.
+//               [--hash] [--full-path] [--align N] [--stop-at-reset]
+//               [--input FRAME:HEX ...] [--prg-ram KB] [--greyscale-lines]
+//   romtest ROM --acccoin [--verbose] [--at-least N] [--require ROW ...]
+//               [--require-page PAGE ...]
+//   romtest ROM --spam PAGE ROW [--spam-seed N] [--spam-no-dpad] [--run N]
 //
 // Most test ROMs follow the $6000 protocol: $6001-$6003 hold DE B0 61 while
 // the test runs, $6000 is the status ($80 running, $81 "press reset", below
 // $80 the result code) and a zero-terminated text starts at $6004. The last
 // line printed is the verdict; the exit status is 0 passed, 1 failed, 2 no
 // verdict (or a bad command line or file).
+//
+// The console has no reset button, so --stop-at-reset ends a run at the
+// ROM's first reset request: the verdict is then that of the part before it
+// ("romtest: passed up to the reset request"), with the text it shows.
+//
+// --input FRAME:HEX (repeatable, frames in order) holds controller 1's
+// buttons at HEX (A = 80 ... Right = 01) from that frame on. --prg-ram gives
+// an image whose iNES header leaves the board's work RAM unsaid a NES 2.0
+// header with that much. --greyscale-lines prints the visible lines that
+// began with greyscale on in the last frame, the verdict of ROMs that show
+// theirs as a greyscale bar.
+//
+// --acccoin and --spam drive AccuracyCoin through the host's driver and spam
+// runner (romtest_acccoin.cpp).
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -30,65 +41,76 @@
 #include "console/frame_runner.h"
 #include "console/machine.h"
 #include "console/ppu.h"
+#include "tests/romtest/romtest.h"
 
 namespace {
 
-enum { MAX_IMAGE = 8 << 20, MAX_TEXT = 1024, RESET_DELAY_FRAMES = 8, MAX_PAD_STEPS = 32 };
-
-struct PadStep {
-    uint32_t frame;
-    uint8_t buttons;
-};
-
-struct Options {
-    const char *rom = nullptr;
-    const char *screenshot = nullptr;
-    uint32_t frames = 3600; // the limit while waiting for a verdict
-    uint32_t run = 0;       // run exactly this many frames
-    uint32_t align = 0;
-    uint32_t prg_ram_kb = 0; // 0: as the header says
-    PadStep pad[MAX_PAD_STEPS];
-    int pad_steps = 0;
-    bool greyscale_lines = false;
-    bool screen_text = false;
-    bool hash = false;
-    bool full_path = false;
-};
+enum { MAX_IMAGE = 8 << 20, MAX_TEXT = 1024, RESET_DELAY_FRAMES = 8 };
 
 int usage(const char *why) {
     fprintf(stderr, "romtest: %s\n", why);
-    fprintf(stderr, "usage: romtest ROM [--frames N] [--run N] [--screen-text] "
-                    "[--screenshot F.png] [--hash] [--full-path] [--align N] [--prg-ram KB] "
-                    "[--pad FRAME:HH[,FRAME:HH...]] [--greyscale-lines]\n");
+    fprintf(stderr,
+            "usage: romtest ROM [--frames N] [--run N] [--screen-text] [--screenshot F.png]\n"
+            "               [--hash] [--full-path] [--align N] [--stop-at-reset]\n"
+            "               [--input FRAME:HEX ...] [--prg-ram KB] [--greyscale-lines]\n"
+            "       romtest ROM --acccoin [--verbose] [--at-least N] [--require ROW ...]\n"
+            "               [--require-page PAGE ...]\n"
+            "       romtest ROM --spam PAGE ROW [--spam-seed N] [--spam-no-dpad] [--run N]\n");
     return 2;
+}
+
+int refuse(const char *option, const char *what) {
+    char why[160];
+    snprintf(why, sizeof why, "%.60s needs %s", option, what);
+    return usage(why);
 }
 
 bool parse_count(const char *text, uint32_t *out) {
     char *end = nullptr;
+    if (!text || !*text || *text == '-') return false;
     const unsigned long value = strtoul(text, &end, 10);
-    if (!*text || *end || value > 100000000ul) return false;
+    if (*end || value > 100000000ul) return false;
     *out = (uint32_t)value;
     return true;
 }
 
-// "FRAME:HH[,FRAME:HH...]" with the frames in rising order.
-bool parse_pad(const char *text, Options *o) {
-    o->pad_steps = 0;
-    const char *p = text;
-    for (;;) {
-        char *end = nullptr;
-        const unsigned long frame = strtoul(p, &end, 10);
-        if (end == p || *end != ':' || frame > 100000000ul) return false;
-        p = end + 1;
-        const unsigned long buttons = strtoul(p, &end, 16);
-        if (end == p || buttons > 0xFF || o->pad_steps == MAX_PAD_STEPS) return false;
-        if (o->pad_steps && frame <= o->pad[o->pad_steps - 1].frame) return false;
-        o->pad[o->pad_steps++] = {(uint32_t)frame, (uint8_t)buttons};
-        if (!*end) return true;
-        if (*end != ',') return false;
-        p = end + 1;
-    }
+// FRAME:HEX, the frame decimal and the pad byte hexadecimal.
+bool parse_input(const char *text, RomtestInput *out) {
+    const char *colon = strchr(text, ':');
+    if (!colon || colon == text || colon - text > 12) return false;
+    char frame[16];
+    memcpy(frame, text, (size_t)(colon - text));
+    frame[colon - text] = 0;
+    char *end = nullptr;
+    const unsigned long buttons = strtoul(colon + 1, &end, 16);
+    if (!colon[1] || *end || buttons > 0xFF || !parse_count(frame, &out->frame)) return false;
+    out->buttons = (uint8_t)buttons;
+    return true;
 }
+
+struct CountOption {
+    const char *name;
+    uint32_t RomtestOptions::*field;
+};
+const CountOption count_options[] = {
+    {"--frames", &RomtestOptions::frames},       {"--run", &RomtestOptions::run},
+    {"--align", &RomtestOptions::align},         {"--spam-seed", &RomtestOptions::spam_seed},
+};
+
+struct FlagOption {
+    const char *name;
+    bool RomtestOptions::*field;
+};
+const FlagOption flag_options[] = {
+    {"--screen-text", &RomtestOptions::screen_text},
+    {"--hash", &RomtestOptions::hash},
+    {"--full-path", &RomtestOptions::full_path},
+    {"--stop-at-reset", &RomtestOptions::stop_at_reset},
+    {"--greyscale-lines", &RomtestOptions::greyscale_lines},
+    {"--acccoin", &RomtestOptions::acccoin},
+    {"--verbose", &RomtestOptions::verbose},
+    {"--spam-no-dpad", &RomtestOptions::spam_no_dpad},
+};
 
 // A work-RAM size NES 2.0 can state: 64 << n bytes, 1 KB to 64 KB here.
 bool prg_ram_shift(uint32_t kb, uint8_t *shift) {
@@ -101,49 +123,90 @@ bool prg_ram_shift(uint32_t kb, uint8_t *shift) {
     return false;
 }
 
-int parse_options(int argc, char **argv, Options *o) {
+// A name option repeated into a fixed list.
+int add_name(const char *option, const char *value, const char **list, int *count) {
+    if (!value || !*value) return refuse(option, "a name");
+    if (*count == ROMTEST_MAX_CHECKS) {
+        char why[160];
+        snprintf(why, sizeof why, "%.60s may be given at most %d times", option,
+                 ROMTEST_MAX_CHECKS);
+        return usage(why);
+    }
+    list[(*count)++] = value;
+    return 0;
+}
+
+// One option at argv[*i] (moving *i past its values); 0, or the usage status.
+int parse_option(int argc, char **argv, int *i, RomtestOptions *o) {
+    const char *a = argv[*i];
+    const char *value = *i + 1 < argc ? argv[*i + 1] : nullptr;
+    for (const CountOption &c : count_options) {
+        if (strcmp(a, c.name)) continue;
+        if (!parse_count(value, &(o->*c.field))) return refuse(a, "a count");
+        (*i)++;
+        return 0;
+    }
+    for (const FlagOption &f : flag_options) {
+        if (strcmp(a, f.name)) continue;
+        o->*f.field = true;
+        return 0;
+    }
+    if (!strcmp(a, "--screenshot")) {
+        if (!value) return refuse(a, "a file name");
+        o->screenshot = value;
+        (*i)++;
+        return 0;
+    }
+    if (!strcmp(a, "--input")) {
+        if (o->input_count == ROMTEST_MAX_INPUTS) return refuse(a, "at most 64 steps");
+        if (!value || !parse_input(value, &o->inputs[o->input_count]))
+            return refuse(a, "FRAME:HEX (a frame and a pad byte)");
+        if (o->input_count && o->inputs[o->input_count].frame < o->inputs[o->input_count - 1].frame)
+            return refuse(a, "its steps in frame order");
+        o->input_count++;
+        (*i)++;
+        return 0;
+    }
+    if (!strcmp(a, "--prg-ram")) {
+        uint8_t shift;
+        if (!parse_count(value, &o->prg_ram_kb) || !prg_ram_shift(o->prg_ram_kb, &shift))
+            return refuse(a, "a power of two from 1 to 64 (KB)");
+        (*i)++;
+        return 0;
+    }
+    if (!strcmp(a, "--at-least")) {
+        uint32_t n = 0;
+        if (!parse_count(value, &n)) return refuse(a, "a count");
+        o->at_least = (int32_t)n;
+        (*i)++;
+        return 0;
+    }
+    if (!strcmp(a, "--require") || !strcmp(a, "--require-page")) {
+        const bool page = a[9] == '-';
+        if (int rc = add_name(a, value, page ? o->require_page : o->require,
+                              page ? &o->require_page_count : &o->require_count))
+            return rc;
+        (*i)++;
+        return 0;
+    }
+    if (!strcmp(a, "--spam")) {
+        if (*i + 2 >= argc || !parse_count(argv[*i + 1], &o->spam_page) ||
+            !parse_count(argv[*i + 2], &o->spam_row))
+            return refuse(a, "a page and a row");
+        o->spam = true;
+        *i += 2;
+        return 0;
+    }
+    char why[160];
+    snprintf(why, sizeof why, "unknown option %.100s", a);
+    return usage(why);
+}
+
+int parse_options(int argc, char **argv, RomtestOptions *o) {
     for (int i = 1; i < argc; i++) {
         const char *a = argv[i];
-        const bool has_value = i + 1 < argc;
-        if (!strcmp(a, "--frames") || !strcmp(a, "--run") || !strcmp(a, "--align") ||
-            !strcmp(a, "--prg-ram")) {
-            uint32_t value = 0;
-            if (!has_value || !parse_count(argv[i + 1], &value)) {
-                char why[128];
-                snprintf(why, sizeof why, "%s needs a count", a);
-                return usage(why);
-            }
-            i++;
-            if (!strcmp(a, "--frames")) o->frames = value;
-            if (!strcmp(a, "--run")) o->run = value;
-            if (!strcmp(a, "--align")) o->align = value;
-            if (!strcmp(a, "--prg-ram")) {
-                uint8_t shift;
-                if (!prg_ram_shift(value, &shift)) {
-                    return usage("--prg-ram needs a power of two from 1 to 64 (KB)");
-                }
-                o->prg_ram_kb = value;
-            }
-        } else if (!strcmp(a, "--pad")) {
-            if (!has_value || !parse_pad(argv[i + 1], o)) {
-                return usage("--pad needs FRAME:HH steps, comma-separated, frames rising");
-            }
-            i++;
-        } else if (!strcmp(a, "--greyscale-lines")) {
-            o->greyscale_lines = true;
-        } else if (!strcmp(a, "--screenshot")) {
-            if (!has_value) return usage("--screenshot needs a file name");
-            o->screenshot = argv[++i];
-        } else if (!strcmp(a, "--screen-text")) {
-            o->screen_text = true;
-        } else if (!strcmp(a, "--hash")) {
-            o->hash = true;
-        } else if (!strcmp(a, "--full-path")) {
-            o->full_path = true;
-        } else if (a[0] == '-' && a[1] == '-') {
-            char why[160];
-            snprintf(why, sizeof why, "unknown option %.100s", a);
-            return usage(why);
+        if (a[0] == '-' && a[1] == '-') {
+            if (int rc = parse_option(argc, argv, &i, o)) return rc;
         } else if (!o->rom) {
             o->rom = a;
         } else {
@@ -151,6 +214,9 @@ int parse_options(int argc, char **argv, Options *o) {
         }
     }
     if (!o->rom) return usage("no ROM given");
+    if (o->acccoin && o->spam) return usage("--acccoin and --spam exclude each other");
+    const bool checks = o->at_least >= 0 || o->require_count || o->require_page_count;
+    if (checks && !o->acccoin) return usage("--at-least and --require need --acccoin");
     return 0;
 }
 
@@ -182,11 +248,9 @@ void give_work_ram(uint8_t *image, uint8_t shift) {
     image[10] = (uint8_t)((image[10] & 0xF0) | shift);
 }
 
-bool power_on(const uint8_t *image, uint32_t length, const Options &o) {
+bool power_on(const uint8_t *image, uint32_t length, const RomtestOptions &o) {
     if (!cart_load_ines(image, length)) return false;
-    hw_power_on(o.align);
-    run_power_on();
-    ppu_force_full_path(o.full_path);
+    romtest_power_on(o);
     return true;
 }
 
@@ -260,46 +324,23 @@ bool write_screenshot(const char *path) {
     return stbi_write_png(path, 256, 240, 3, rgb, 256 * 3) != 0;
 }
 
-} // namespace
+// Port 1 for frame f (from 0): the last --input step at or before it.
+uint8_t input_for_frame(const RomtestOptions &o, uint32_t f) {
+    uint8_t buttons = 0;
+    for (int i = 0; i < o.input_count && o.inputs[i].frame <= f; i++) buttons = o.inputs[i].buttons;
+    return buttons;
+}
 
-int main(int argc, char **argv) {
-    Options o;
-    if (int rc = parse_options(argc, argv, &o)) return rc;
-
-    uint32_t length = 0;
-    uint8_t *image = read_file(o.rom, &length);
-    if (!image) {
-        fprintf(stderr, "romtest: cannot read %s (missing, empty or above 8 MB)\n", o.rom);
-        return 2;
-    }
-    if (length < 16 || !power_on(image, length, o)) {
-        fprintf(stderr, "romtest: %s is not a cartridge image this console can load\n", o.rom);
-        free(image);
-        return 2;
-    }
-    uint32_t wram_size = 0;
-    uint8_t shift = 7; // 8 KB
-    if (o.prg_ram_kb) prg_ram_shift(o.prg_ram_kb, &shift);
-    if (!hw_prg_ram(&wram_size) || o.prg_ram_kb) {
-        give_work_ram(image, shift);
-        if (!power_on(image, length, o)) {
-            fprintf(stderr, "romtest: %s does not load with work RAM added\n", o.rom);
-            free(image);
-            return 2;
-        }
-    }
-    free(image);
-
+// The $6000 protocol run, or a run of --run frames with the screen read.
+int protocol_run(const RomtestOptions &o) {
     const uint32_t limit = o.run ? o.run : o.frames;
     int result = -1;        // the finished status code
     uint32_t reset_at = 0;  // frame at which the requested reset is pressed
     bool reset_pressed = false;
+    bool reset_requested = false; // --stop-at-reset met the request
     uint32_t frame = 0;
-    int pad_next = 0;
     while (frame < limit) {
-        while (pad_next < o.pad_steps && o.pad[pad_next].frame <= frame) {
-            hw_set_buttons(0, o.pad[pad_next++].buttons);
-        }
+        hw_set_buttons(0, input_for_frame(o, frame));
         run_frame();
         frame++;
         if (o.hash) {
@@ -308,6 +349,10 @@ int main(int argc, char **argv) {
         }
         const int status = protocol_status();
         if (status == 0x81) {
+            if (o.stop_at_reset) {
+                reset_requested = true;
+                break;
+            }
             if (!reset_pressed && !reset_at) reset_at = frame + RESET_DELAY_FRAMES;
         } else {
             reset_pressed = false;
@@ -328,15 +373,63 @@ int main(int argc, char **argv) {
         fprintf(stderr, "romtest: cannot write %s\n", o.screenshot);
     }
     char text[MAX_TEXT];
+    protocol_text(text, sizeof text);
+    if (reset_requested) {
+        printf("romtest: passed up to the reset request after %u frames: %s\n", frame, text);
+        return 0;
+    }
     if (result < 0) {
         printf("romtest: no verdict after %u frames\n", frame);
         return 2;
     }
-    protocol_text(text, sizeof text);
     if (result == 0) {
         printf("romtest: passed\n");
         return 0;
     }
     printf("romtest: failed (code %d): %s\n", result, text);
     return 1;
+}
+
+} // namespace
+
+void romtest_power_on(const RomtestOptions &o) {
+    hw_power_on(o.align);
+    run_power_on();
+    ppu_force_full_path(o.full_path);
+}
+
+int main(int argc, char **argv) {
+    RomtestOptions o;
+    if (int rc = parse_options(argc, argv, &o)) return rc;
+
+    uint32_t length = 0;
+    uint8_t *image = read_file(o.rom, &length);
+    if (!image) {
+        fprintf(stderr, "romtest: cannot read %s (missing, empty or above 8 MB)\n", o.rom);
+        return 2;
+    }
+    if (length < 16 || !power_on(image, length, o)) {
+        fprintf(stderr, "romtest: %s is not a cartridge image this console can load\n", o.rom);
+        free(image);
+        return 2;
+    }
+    // AccuracyCoin runs on the board its header describes (its open-bus rows
+    // read the empty $6000-$7FFF) unless --prg-ram says otherwise; the
+    // protocol ROMs get work RAM, 8 KB unless --prg-ram names the size.
+    const bool acccoin_run = o.acccoin || o.spam;
+    uint32_t wram_size = 0;
+    uint8_t shift = 7; // 8 KB
+    if (o.prg_ram_kb) prg_ram_shift(o.prg_ram_kb, &shift);
+    if (o.prg_ram_kb || (!acccoin_run && !hw_prg_ram(&wram_size))) {
+        give_work_ram(image, shift);
+        if (!power_on(image, length, o)) {
+            fprintf(stderr, "romtest: %s does not load with work RAM added\n", o.rom);
+            free(image);
+            return 2;
+        }
+    }
+    free(image);
+    if (o.acccoin) return romtest_acccoin_run(o);
+    if (o.spam) return romtest_spam_run(o);
+    return protocol_run(o);
 }

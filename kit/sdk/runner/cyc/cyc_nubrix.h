@@ -4,6 +4,10 @@
 
 #include "cyc_runner.h"
 
+#if defined(__cplusplus)
+extern "C" {
+#endif
+
 /* Identity of the cartridge the sources were generated from: its PRG
  * identity and its metadata hash, as the host computes them. */
 extern const uint32_t cyc_nubrix_cartridge_id;
@@ -13,5 +17,9 @@ extern const uint32_t cyc_nubrix_host_id;
 bool cyc_nubrix_has_native(uint16_t pc);
 /* Runs compiled code from cpu.pc until it hands back to the dispatcher. */
 void cyc_nubrix_run_native(void);
+
+#if defined(__cplusplus)
+}
+#endif
 
 #endif
