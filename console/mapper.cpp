@@ -447,6 +447,14 @@ void mapper_fetch_commit(int flag) {
     }
 }
 
+bool mapper_takes_fetch_commit(void) {
+    switch (cart.mapper) {
+    CASE_MMC2:
+        return true;
+    default: return false;
+    }
+}
+
 void mapper_ppudata_read(void) {
     if (cart.mapper == 185) discrete_ppudata_read();
 }

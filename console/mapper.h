@@ -46,6 +46,9 @@ uint8_t mapper_chr_read(uint16_t address, uint16_t vbus);
 void mapper_ppu_bus_watch(uint16_t address);
 // End of each fetch step (flag 0 commits).
 void mapper_fetch_commit(int flag);
+// Whether mapper_fetch_commit does anything on this board (so callers on a
+// hot path may skip the call).
+bool mapper_takes_fetch_commit(void);
 // Every CPU read of $2007.
 void mapper_ppudata_read(void);
 // CIRAM page (0 or 1024) for boards with their own nametable wiring.

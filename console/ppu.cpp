@@ -46,6 +46,7 @@ static struct {
     uint16_t spr_from;  // the first x showing sprites (256: none)
     uint8_t bg_shift;   // where fine x finds the pixel in the pattern shifter
     uint32_t opaque_base; // opaque-plane index of dot 0 (line * 256 - 1)
+    bool fetch_commit;    // the board takes mapper_fetch_commit
 } steady_line;
 
 static uint16_t frame[PPU_FRAME_PIXELS];
@@ -845,6 +846,35 @@ static bool calm_guard(void) {
 
 static inline bool steady_dots(void) { return ppu.dot >= 8 && ppu.dot <= 252; }
 
+// The background fetch of a dot in the middle of a rendered line with the
+// data port at rest, by fetch phase ((dot - 1) & 7): the read strobe is high
+// on the data phases and the address strobe on the address phases, so every
+// address phase leaves its low byte in the octal latch and no data phase
+// touches it. The address phases choose their address without branches: the
+// phase changes every dot, which a branch predictor follows poorly between
+// the rest of the machine's work.
+__attribute__((always_inline)) static inline void steady_fetch(unsigned phase) {
+    const uint16_t v = ppu.v;
+    if (phase & 1) {
+        if (phase & 4) {
+            ppu.fetch_data = ppu_pattern_read();
+        } else {
+            const uint16_t tile = (uint16_t)(0x2000 | (v & 0x0F00));
+            const uint16_t attr = (uint16_t)(0x2300 | (v & 0x0C00));
+            ppu.fetch_data = ppu_nametable_read((uint16_t)((phase & 2 ? attr : tile) | ppu.octal_latch));
+        }
+        ppu.commit |= (uint8_t)(1u << (phase >> 1)); // 1 tile, 2 attribute, 4 low, 8 high
+        return;
+    }
+    const uint16_t tile = (uint16_t)(0x2000 | (v & 0x0FFF));
+    const uint16_t attr = (uint16_t)(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 7));
+    const uint16_t pattern = ppu_background_pattern_address((phase >> 1) & 1);
+    const uint16_t vbus = phase & 4 ? pattern : phase & 2 ? attr : tile;
+    ppu.par_chr = phase & 4 ? pattern : ppu.par_chr;
+    ppu.vbus = vbus;
+    ppu.octal_latch = (uint8_t)vbus;
+}
+
 static inline void steady_first_half(void) {
     const uint16_t old_dot = ppu.dot++;
     if (zapper.port) zapper.dot_counter++;
@@ -858,11 +888,11 @@ static inline void steady_first_half(void) {
     ppu.oam_latch = ppu.oam_buffer;
     ppu.copy_v = 0;
     if (ppu.oam2_reset) ppu.oam2_reset--;
-    ppu_sprite_step_steady();
+    ppu_sprite_step_steady(!rd);
     if (ppu.dot == 63) ppu.oam2_reset = 3;
     shift_pipelines();
-    ppu_fetch_step_steady();
-    mapper_fetch_commit(0);
+    steady_fetch(old_dot & 7);
+    if (steady_line.fetch_commit) mapper_fetch_commit(0);
     compose_pixel_at(true);
     sprite_units_at(true);
     pixel_output_at(true);
@@ -912,11 +942,11 @@ static inline void calm_first_half(void) {
     shift_pipelines();
     if (dot <= 256 || dot >= 321) {
         if (dot <= 336) {
-            ppu_fetch_step_steady();
+            steady_fetch((dot - 1u) & 7);
         } else {
             ppu_fetch_step();
         }
-        mapper_fetch_commit(0);
+        if (steady_line.fetch_commit) mapper_fetch_commit(0);
     }
     if (dot <= 256) {
         compose_pixel_at(true);
@@ -1003,6 +1033,7 @@ static inline uint8_t path_after_full(uint8_t otherwise) {
         steady_line.spr_from = !ppu.show_spr ? 256 : ppu.show_spr8 ? 0 : 8;
         steady_line.bg_shift = (uint8_t)(30 - 2u * ppu.fine_x);
         steady_line.opaque_base = ppu.scanline * 256u - 1u;
+        steady_line.fetch_commit = mapper_takes_fetch_commit();
     }
     return steady_dots() ? (uint8_t)PATH_STEADY : otherwise;
 }

@@ -96,12 +96,6 @@ static inline uint8_t bus_cycle(void) {
 
 uint8_t ppu_bus_access(void) { return bus_cycle(); }
 
-// The background pattern address of plane 0 or 1 (dots outside 256-320).
-static inline uint16_t background_pattern_address(unsigned plane) {
-    const uint16_t par = (uint16_t)((ppu.par_chr & 0x0FF8) | (ppu.v >> 12) | ppu.bg_table << 12);
-    return (uint16_t)((par & 0x1FF7) | plane << 3);
-}
-
 static inline uint8_t pattern_cycle(void) {
     ppu.vbus = (uint16_t)((ppu.par_chr & 0xFF00) | ppu.octal_latch);
     return bus_cycle();
@@ -157,39 +151,9 @@ void ppu_fetch_step(void) {
     if (ppu.ale && !ppu.rd) ppu.octal_latch = (uint8_t)ppu.vbus;
 }
 
-// The fetch of a dot in the middle of a rendered line with the data port at
-// rest: the read strobe is high on the data phases and the address strobe on
-// the address phases, so every address phase leaves its low byte in the octal
-// latch and no data phase touches it.
-void ppu_fetch_step_steady(void) {
-    const uint16_t v = ppu.v;
-    switch ((ppu.dot - 1) & 7) {
-    case 0: ppu.vbus = (uint16_t)(0x2000 | (v & 0x0FFF)); break;
-    case 1:
-        ppu.vbus = (uint16_t)(0x2000 | (v & 0x0F00) | ppu.octal_latch);
-        ppu.fetch_data = nametable_cycle();
-        ppu.commit |= 1;
-        return;
-    case 2:
-        ppu.vbus = (uint16_t)(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 7));
-        break;
-    case 3:
-        ppu.vbus = (uint16_t)(0x2300 | (v & 0x0C00) | ppu.octal_latch);
-        ppu.fetch_data = nametable_cycle();
-        ppu.commit |= 2;
-        return;
-    case 4: ppu.vbus = ppu.par_chr = background_pattern_address(0); break;
-    case 5:
-        ppu.fetch_data = pattern_cycle();
-        ppu.commit |= 4;
-        return;
-    case 6: ppu.vbus = ppu.par_chr = background_pattern_address(1); break;
-    default:
-        ppu.fetch_data = pattern_cycle();
-        ppu.commit |= 8;
-        return;
-    }
-    ppu.octal_latch = (uint8_t)ppu.vbus;
+uint8_t ppu_nametable_read(uint16_t vbus) {
+    ppu.vbus = vbus;
+    return nametable_cycle();
 }
 
 void ppu_vertical_increment(void) {

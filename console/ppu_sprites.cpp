@@ -83,7 +83,8 @@ static inline uint16_t sprite_row_of(uint8_t y) {
     return (uint16_t)(line - y);
 }
 
-__attribute__((always_inline)) static inline void eval_step(bool pre) {
+// even_dot: the caller knows the dot is even, so the odd dots' half folds away.
+__attribute__((always_inline)) static inline void eval_step(bool pre, bool even_dot = false) {
     const uint16_t dot = ppu.dot;
     uint8_t corrupt = ppu.eval_odd_corrupt;
     if (dot == 65 && sprite_active()) {
@@ -99,7 +100,7 @@ __attribute__((always_inline)) static inline void eval_step(bool pre) {
     const unsigned height = ppu.sprite16 ? 16 : 8;
     const bool step = !corrupt && !pre;
 
-    if (dot & 1) {
+    if (!even_dot && (dot & 1)) {
         ppu.oam_buffer_in = ppu.oam[ppu.oam_addr];
         if (ppu.oamc_disabled_now) {
             ppu.oamc_disabled = 0;
@@ -187,21 +188,24 @@ void ppu_sprite_clear_step(bool pre) { clear_step(pre); }
 void ppu_sprite_eval_step(bool pre) { eval_step(pre); }
 
 // With evaluation on, nothing to corrupt and a visible line, the clear step
-// and the odd dots of the evaluation reduce to their bus moves.
-void ppu_sprite_step_steady(void) {
+// and the odd dots of the evaluation reduce to their bus moves. odd_dot is
+// the parity of ppu.dot, which the steady path knows from its fetch phase.
+void ppu_sprite_step_steady(bool odd_dot) {
     const uint16_t dot = ppu.dot;
-    if (dot <= 64) {
-        if (dot & 1) {
+    if (odd_dot) {
+        if (dot <= 64) {
             ppu.oam_buffer_in = 0xFF;
+        } else if (dot != 65) {
+            ppu.oam_buffer_in = ppu.oam[ppu.oam_addr];
         } else {
-            ppu.oam2[ppu.oam2_addr] = ppu.oam_buffer;
-            if (PpuSpriteClasses *classes = ppu_present.classes) classes->oam2[ppu.oam2_addr] = 0;
-            if (!ppu.oam2_full) oam2_address_step();
+            eval_step(false);
         }
-    } else if ((dot & 1) && dot != 65) {
-        ppu.oam_buffer_in = ppu.oam[ppu.oam_addr];
+    } else if (dot <= 64) {
+        ppu.oam2[ppu.oam2_addr] = ppu.oam_buffer;
+        if (PpuSpriteClasses *classes = ppu_present.classes) classes->oam2[ppu.oam2_addr] = 0;
+        if (!ppu.oam2_full) oam2_address_step();
     } else {
-        eval_step(false);
+        eval_step(false, true);
     }
 }
 

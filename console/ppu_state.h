@@ -189,9 +189,9 @@ static inline bool ppu_pal_eval_line(void) {
 uint8_t ppu_bus_access(void);
 uint32_t ppu_ciram_index(void);
 void ppu_fetch_step(void);
-// The fetch step of the steady path (dots 9-253 of a rendered line, the data
-// port at rest).
-void ppu_fetch_step_steady(void);
+// A nametable data phase: the memory cycle at vbus (with the octal latch as
+// its low byte), the byte left in the bus's low half and returned.
+uint8_t ppu_nametable_read(uint16_t vbus);
 // The fetch rows that touch the bus, by phase (also the sprite fetch's dummy
 // nametable reads).
 void ppu_fetch_phase(int phase);
@@ -214,6 +214,11 @@ static inline void ppu_pattern_address(void) {
     }
     ppu.par_chr = par;
 }
+// The background pattern address of plane 0 or 1 (dots outside 256-320).
+static inline uint16_t ppu_background_pattern_address(unsigned plane) {
+    const uint16_t par = (uint16_t)((ppu.par_chr & 0x0FF8) | (ppu.v >> 12) | ppu.bg_table << 12);
+    return (uint16_t)((par & 0x1FF7) | plane << 3);
+}
 // The pattern address with the plane bit (0 low, 1 high) of the fetch.
 static inline void ppu_pattern_address_plane(unsigned plane) {
     ppu_pattern_address();
@@ -230,8 +235,8 @@ void ppu_vertical_increment(void);
 // ---- sprites (ppu_sprites.cpp) ---------------------------------------------
 void ppu_sprite_step(bool pre);
 // The sprite step of the steady path (dots 9-253 of a visible line, nothing
-// pending): the clear or the evaluation step.
-void ppu_sprite_step_steady(void);
+// pending): the clear or the evaluation step; odd_dot is ppu.dot's parity.
+void ppu_sprite_step_steady(bool odd_dot);
 // The clear and evaluation steps alone, for the 2C07's vertical-blank lines.
 void ppu_sprite_clear_step(bool pre);
 void ppu_sprite_eval_step(bool pre);

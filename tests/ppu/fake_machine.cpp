@@ -41,6 +41,8 @@ void mapper_fetch_commit(int flag) {
     fake_counts.fetch_commits++;
     note_call(0x30000u | (uint32_t)flag);
 }
+// Every call is counted here, so none may be skipped.
+bool mapper_takes_fetch_commit(void) { return true; }
 void mapper_ppudata_read(void) {
     fake_counts.ppudata_reads++;
     note_call(0x40000u);
