@@ -1016,7 +1016,7 @@ static inline bool on_calm_line(void) { return calm_line == ppu.scanline; }
 // ---- the half steps -----------------------------------------------------------
 // The path after a full half step: undecided with rendering off, else steady
 // when its guard holds.
-static inline uint8_t path_after_full(uint8_t otherwise) {
+__attribute__((always_inline)) static inline uint8_t path_after_full(uint8_t otherwise) {
     if (!ppu_rendering()) return PATH_UNDECIDED;
     if (ppu.scanline >= 240) {
         if (!on_calm_line() && calm_vblank_guard()) calm_line = ppu.scanline;
