@@ -956,9 +956,9 @@ static inline void calm_first_half(void) {
     decay_tick();
 }
 
-static inline void calm_second_half(void) {
-    const uint16_t dot = ppu.dot;
-    if ((dot >= 1 && dot <= 257) || (dot >= 321 && dot <= 336)) shift_background();
+// The second half of a calm dot, visible or vertical-blank, apart from the
+// background shift: only its latches and bus moves.
+static inline void calm_second_half_latches(void) {
     oam2_reset_step();
     if (ppu.commit) commit_fetch();
     ppu.oam_buffer = ppu.oam_buffer_in;
@@ -967,6 +967,12 @@ static inline void calm_second_half(void) {
     sprite0_pipeline_step();
     ppu.ale = 0;
     ppu.wr = 0;
+}
+
+static inline void calm_second_half(void) {
+    const uint16_t dot = ppu.dot;
+    if ((dot >= 1 && dot <= 257) || (dot >= 321 && dot <= 336)) shift_background();
+    calm_second_half_latches();
 }
 
 // The same for a vertical-blank line with rendering on (NTSC 242-259, PAL
@@ -998,17 +1004,6 @@ static inline void calm_vblank_first_half(void) {
     if (ppu.oam2_reset) ppu.oam2_reset--;
     shift_pipelines();
     decay_tick();
-}
-
-static inline void calm_vblank_second_half(void) {
-    oam2_reset_step();
-    if (ppu.commit) commit_fetch();
-    ppu.oam_buffer = ppu.oam_buffer_in;
-    ppu.vset = 0;
-    ppu.vset_latch2 = 0;
-    sprite0_pipeline_step();
-    ppu.ale = 0;
-    ppu.wr = 0;
 }
 
 static inline bool on_calm_line(void) { return calm_line == ppu.scanline; }
@@ -1098,7 +1093,7 @@ __attribute__((noinline)) static void other_second_half_step(void) {
             if (ppu.scanline < 240) {
                 calm_second_half();
             } else {
-                calm_vblank_second_half();
+                calm_second_half_latches();
             }
         } else {
             full_second_half();
