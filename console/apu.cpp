@@ -166,6 +166,14 @@ void sweep_clock(void) {
     }
 }
 
+// The halt bits act one step after their registers changed.
+void set_length_halts(void) {
+    apu.len[LEN_PULSE1].halt = (apu.reg[0] >> 5) & 1;
+    apu.len[LEN_PULSE2].halt = (apu.reg[4] >> 5) & 1;
+    apu.len[LEN_TRIANGLE].halt = apu.reg[8] >> 7;
+    apu.len[LEN_NOISE].halt = (apu.reg[12] >> 5) & 1;
+}
+
 void length_step(bool half_clock) {
     if (half_clock || apu.len[0].reload_pending || apu.len[1].reload_pending ||
         apu.len[2].reload_pending || apu.len[3].reload_pending) {
@@ -192,11 +200,7 @@ void length_step(bool half_clock) {
             }
         }
     }
-    // The halt bits act one step after their registers changed.
-    apu.len[LEN_PULSE1].halt = (apu.reg[0] >> 5) & 1;
-    apu.len[LEN_PULSE2].halt = (apu.reg[4] >> 5) & 1;
-    apu.len[LEN_TRIANGLE].halt = apu.reg[8] >> 7;
-    apu.len[LEN_NOISE].halt = (apu.reg[12] >> 5) & 1;
+    set_length_halts();
 }
 
 // Runs the frame counter for one step and says which clocks it gives.
@@ -447,7 +451,45 @@ uint8_t apu_status_read(void) {
     return v;
 }
 
-void apu_cycle(void) {
+namespace {
+
+// Most steps only move the step counters: no port shift pending, no delayed
+// write taking effect, no frame-counter clock, no length reload, and on a get
+// cycle a DMC timer that does not run out. Such a step does here exactly what
+// the full step below would do; anything else takes the full step.
+[[gnu::always_inline]] inline bool quiet_step(void) {
+    // The get/put alternation is taken without branches: between two steps
+    // the rest of the machine runs long enough for a branch on it to be
+    // mispredicted about every other time.
+    const uint8_t raw_put = apu.put;
+    const unsigned put = raw_put != 0;
+    const unsigned get = put ^ 1;
+    const unsigned put_busy = apu.frame_irq_clear | apu.dmc_start_delay;
+    const unsigned get_busy = apu.dmc_dma_cooldown | (apu.dmc_timer <= 2 ? 1u : 0u);
+    const unsigned busy = apu.strobe | apu.shift_delay[0] | apu.shift_delay[1] |
+                          apu.dmc_enable_delay | (uint8_t)(apu.reset_delay ^ 0xFF) | apu.quarter |
+                          apu.half | apu.len[0].reload_pending | apu.len[1].reload_pending |
+                          apu.len[2].reload_pending | apu.len[3].reload_pending |
+                          (put_busy & (0u - put)) | (get_busy & (0u - get));
+    // The frame counter's clocks sit at three counts and then from the first
+    // step of the mode's tail on.
+    const FrameSteps &s = frame_steps[pal_index()];
+    const uint16_t c = (uint16_t)(apu.counter + 1);
+    const uint16_t tail = apu.five_step ? s.five_clock : s.irq1;
+    if (busy || c == s.quarter1 || c == s.both || c == s.quarter2 || c >= tail) return false;
+    apu.counter = c;
+    // A get cycle: the DMC timer counts down by 2, and with the strobe low
+    // the ports' load flag is cleared.
+    apu.dmc_timer = (uint16_t)(apu.dmc_timer - 2 * get);
+    apu.strobed &= (uint8_t)(0u - put);
+    set_length_halts();
+    if (apu_audio_on) sample_step();
+    apu.put = (uint8_t)(raw_put ^ 1);
+    return true;
+}
+
+// Everything a step can do.
+__attribute__((noinline)) void full_step(void) {
     ports_step();
 
     if (apu.put) {
@@ -474,6 +516,12 @@ void apu_cycle(void) {
     length_step(h);
     if (apu_audio_on) sample_step();
     apu.put ^= 1;
+}
+
+} // namespace
+
+void apu_cycle(void) {
+    if (!quiet_step()) full_step();
 }
 
 void apu_irq_update(void) {
