@@ -286,11 +286,13 @@ void dmc_output_step(void) {
         apu.dmc_dma_cooldown -= apu.dmc_dma_cooldown > 2 ? 2 : apu.dmc_dma_cooldown;
 }
 
+// The tests run from the one that changes least often (a silent channel
+// stops at the first) to the one that follows the waveform.
 uint8_t pulse_output(int p) {
     const ApuPulse &pulse = apu.pulse[p];
     const uint8_t r0 = apu.reg[p * 4];
-    if (!((duty_table[r0 >> 6] >> (7 - (pulse.duty_step & 7))) & 1)) return 0;
     if (apu.len[p].counter == 0 || pulse.period <= 7 || sweep_target(p) >= 2048) return 0;
+    if (!((duty_table[r0 >> 6] >> (7 - (pulse.duty_step & 7))) & 1)) return 0;
     return (r0 & 0x10) ? (r0 & 15) : (pulse.env_level & 15);
 }
 
@@ -310,16 +312,18 @@ void channel_outputs(uint8_t out[5]) {
 
 // Channel timers and the mix: only while audio is on.
 void sample_step(void) {
-    if (!apu.put) {
-        for (int p = 0; p < 2; p++) {
-            ApuPulse &pulse = apu.pulse[p];
-            if (pulse.timer == 0) {
-                pulse.timer = pulse.period;
-                pulse.duty_step = (pulse.duty_step + 1) & 7;
-            } else {
-                pulse.timer -= 1;
-            }
-        }
+    // The pulse timers count on get cycles only. The phase is applied by
+    // masks: a branch on it would alternate from step to step, which the
+    // predictor loses between two steps.
+    const unsigned get = apu.put == 0;
+    const unsigned get_mask = 0u - get;
+    for (int p = 0; p < 2; p++) {
+        ApuPulse &pulse = apu.pulse[p];
+        const unsigned reload = (pulse.timer == 0 ? get_mask : 0u);
+        pulse.timer =
+            (uint16_t)((pulse.period & reload) | ((unsigned)(pulse.timer - get) & ~reload));
+        pulse.duty_step =
+            (uint8_t)((((pulse.duty_step + 1) & 7) & reload) | (pulse.duty_step & ~reload));
     }
     ApuNoise &n = apu.noise;
     if (n.timer == 0) {
