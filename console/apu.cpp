@@ -287,8 +287,9 @@ void dmc_output_step(void) {
 }
 
 // The tests run from the one that changes least often (a silent channel
-// stops at the first) to the one that follows the waveform.
-uint8_t pulse_output(int p) {
+// stops at the first) to the one that follows the waveform. Inline: it runs
+// twice in every step while audio is on.
+[[gnu::always_inline]] inline uint8_t pulse_output(int p) {
     const ApuPulse &pulse = apu.pulse[p];
     const uint8_t r0 = apu.reg[p * 4];
     if (apu.len[p].counter == 0 || pulse.period <= 7 || sweep_target(p) >= 2048) return 0;
