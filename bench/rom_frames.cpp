@@ -1,7 +1,8 @@
 // Whole-console frames per second on the interpreter with a test ROM that
 // keeps drawing its screen: the CPU, bus, master clock, board, sound and
 // picture processors all real. Also forced onto the picture processor's full
-// stepping path, to show what the quiet and steady paths are worth.
+// stepping path, to show what the quiet and steady paths are worth, and with
+// the sound output on, as the player runs.
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
@@ -17,7 +18,7 @@ namespace {
 
 const char *const kRom = QUARLE_TESTROMS_DIR "/sprite_hit_tests_2005.10.05/01.basics.nes";
 
-bool boot(benchmark::State &state) {
+bool boot(benchmark::State &state, int sample_rate) {
     FILE *f = fopen(kRom, "rb");
     if (!f) {
         state.SkipWithError("cannot open the test ROM");
@@ -30,6 +31,7 @@ bool boot(benchmark::State &state) {
         state.SkipWithError("the test ROM does not load");
         return false;
     }
+    hw_audio_init(sample_rate);
     hw_power_on(0);
     run_power_on();
     run_set_native(false);
@@ -37,18 +39,26 @@ bool boot(benchmark::State &state) {
     return true;
 }
 
-void frames(benchmark::State &state, bool full_path) {
-    if (!boot(state)) return;
+void frames(benchmark::State &state, bool full_path, int sample_rate) {
+    if (!boot(state, sample_rate)) return;
     ppu_force_full_path(full_path);
-    for (auto _ : state) run_frame();
+    int16_t drain[4096];
+    for (auto _ : state) {
+        run_frame();
+        while (hw_audio_read(drain, 4096) > 0) {
+        }
+    }
     ppu_force_full_path(false);
+    hw_audio_init(0);
     state.counters["frames/s"] =
         benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
 }
 
-void BM_RenderingRomFrames(benchmark::State &state) { frames(state, false); }
-void BM_RenderingRomFramesFullPath(benchmark::State &state) { frames(state, true); }
+void BM_RenderingRomFrames(benchmark::State &state) { frames(state, false, 0); }
+void BM_RenderingRomFramesFullPath(benchmark::State &state) { frames(state, true, 0); }
+void BM_RenderingRomFramesAudio(benchmark::State &state) { frames(state, false, 48000); }
 BENCHMARK(BM_RenderingRomFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderingRomFramesFullPath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderingRomFramesAudio)->Unit(benchmark::kMillisecond);
 
 } // namespace

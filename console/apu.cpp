@@ -166,6 +166,14 @@ void sweep_clock(void) {
     }
 }
 
+// The halt bits act one step after their registers changed.
+void set_length_halts(void) {
+    apu.len[LEN_PULSE1].halt = (apu.reg[0] >> 5) & 1;
+    apu.len[LEN_PULSE2].halt = (apu.reg[4] >> 5) & 1;
+    apu.len[LEN_TRIANGLE].halt = apu.reg[8] >> 7;
+    apu.len[LEN_NOISE].halt = (apu.reg[12] >> 5) & 1;
+}
+
 void length_step(bool half_clock) {
     if (half_clock || apu.len[0].reload_pending || apu.len[1].reload_pending ||
         apu.len[2].reload_pending || apu.len[3].reload_pending) {
@@ -192,11 +200,7 @@ void length_step(bool half_clock) {
             }
         }
     }
-    // The halt bits act one step after their registers changed.
-    apu.len[LEN_PULSE1].halt = (apu.reg[0] >> 5) & 1;
-    apu.len[LEN_PULSE2].halt = (apu.reg[4] >> 5) & 1;
-    apu.len[LEN_TRIANGLE].halt = apu.reg[8] >> 7;
-    apu.len[LEN_NOISE].halt = (apu.reg[12] >> 5) & 1;
+    set_length_halts();
 }
 
 // Runs the frame counter for one step and says which clocks it gives.
@@ -282,11 +286,14 @@ void dmc_output_step(void) {
         apu.dmc_dma_cooldown -= apu.dmc_dma_cooldown > 2 ? 2 : apu.dmc_dma_cooldown;
 }
 
-uint8_t pulse_output(int p) {
+// The tests run from the one that changes least often (a silent channel
+// stops at the first) to the one that follows the waveform. Inline: it runs
+// twice in every step while audio is on.
+[[gnu::always_inline]] inline uint8_t pulse_output(int p) {
     const ApuPulse &pulse = apu.pulse[p];
     const uint8_t r0 = apu.reg[p * 4];
-    if (!((duty_table[r0 >> 6] >> (7 - (pulse.duty_step & 7))) & 1)) return 0;
     if (apu.len[p].counter == 0 || pulse.period <= 7 || sweep_target(p) >= 2048) return 0;
+    if (!((duty_table[r0 >> 6] >> (7 - (pulse.duty_step & 7))) & 1)) return 0;
     return (r0 & 0x10) ? (r0 & 15) : (pulse.env_level & 15);
 }
 
@@ -306,16 +313,18 @@ void channel_outputs(uint8_t out[5]) {
 
 // Channel timers and the mix: only while audio is on.
 void sample_step(void) {
-    if (!apu.put) {
-        for (int p = 0; p < 2; p++) {
-            ApuPulse &pulse = apu.pulse[p];
-            if (pulse.timer == 0) {
-                pulse.timer = pulse.period;
-                pulse.duty_step = (pulse.duty_step + 1) & 7;
-            } else {
-                pulse.timer -= 1;
-            }
-        }
+    // The pulse timers count on get cycles only. The phase is applied by
+    // masks: a branch on it would alternate from step to step, which the
+    // predictor loses between two steps.
+    const unsigned get = apu.put == 0;
+    const unsigned get_mask = 0u - get;
+    for (int p = 0; p < 2; p++) {
+        ApuPulse &pulse = apu.pulse[p];
+        const unsigned reload = (pulse.timer == 0 ? get_mask : 0u);
+        pulse.timer =
+            (uint16_t)((pulse.period & reload) | ((unsigned)(pulse.timer - get) & ~reload));
+        pulse.duty_step =
+            (uint8_t)((((pulse.duty_step + 1) & 7) & reload) | (pulse.duty_step & ~reload));
     }
     ApuNoise &n = apu.noise;
     if (n.timer == 0) {
@@ -447,7 +456,45 @@ uint8_t apu_status_read(void) {
     return v;
 }
 
-void apu_cycle(void) {
+namespace {
+
+// Most steps only move the step counters: no port shift pending, no delayed
+// write taking effect, no frame-counter clock, no length reload, and on a get
+// cycle a DMC timer that does not run out. Such a step does here exactly what
+// the full step below would do; anything else takes the full step.
+[[gnu::always_inline]] inline bool quiet_step(void) {
+    // The get/put alternation is taken without branches: between two steps
+    // the rest of the machine runs long enough for a branch on it to be
+    // mispredicted about every other time.
+    const uint8_t raw_put = apu.put;
+    const unsigned put = raw_put != 0;
+    const unsigned get = put ^ 1;
+    const unsigned put_busy = apu.frame_irq_clear | apu.dmc_start_delay;
+    const unsigned get_busy = apu.dmc_dma_cooldown | (apu.dmc_timer <= 2 ? 1u : 0u);
+    const unsigned busy = apu.strobe | apu.shift_delay[0] | apu.shift_delay[1] |
+                          apu.dmc_enable_delay | (uint8_t)(apu.reset_delay ^ 0xFF) | apu.quarter |
+                          apu.half | apu.len[0].reload_pending | apu.len[1].reload_pending |
+                          apu.len[2].reload_pending | apu.len[3].reload_pending |
+                          (put_busy & (0u - put)) | (get_busy & (0u - get));
+    // The frame counter's clocks sit at three counts and then from the first
+    // step of the mode's tail on.
+    const FrameSteps &s = frame_steps[pal_index()];
+    const uint16_t c = (uint16_t)(apu.counter + 1);
+    const uint16_t tail = apu.five_step ? s.five_clock : s.irq1;
+    if (busy || c == s.quarter1 || c == s.both || c == s.quarter2 || c >= tail) return false;
+    apu.counter = c;
+    // A get cycle: the DMC timer counts down by 2, and with the strobe low
+    // the ports' load flag is cleared.
+    apu.dmc_timer = (uint16_t)(apu.dmc_timer - 2 * get);
+    apu.strobed &= (uint8_t)(0u - put);
+    set_length_halts();
+    if (apu_audio_on) sample_step();
+    apu.put = (uint8_t)(raw_put ^ 1);
+    return true;
+}
+
+// Everything a step can do.
+__attribute__((noinline)) void full_step(void) {
     ports_step();
 
     if (apu.put) {
@@ -474,6 +521,12 @@ void apu_cycle(void) {
     length_step(h);
     if (apu_audio_on) sample_step();
     apu.put ^= 1;
+}
+
+} // namespace
+
+void apu_cycle(void) {
+    if (!quiet_step()) full_step();
 }
 
 void apu_irq_update(void) {
