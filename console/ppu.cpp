@@ -957,8 +957,10 @@ static inline void calm_first_half(void) {
 }
 
 // The second half of a calm dot, visible or vertical-blank, apart from the
-// background shift: only its latches and bus moves.
-static inline void calm_second_half_latches(void) {
+// background shift: only its latches and bus moves. Forced inline: with two
+// callers the compiler keeps it out of line, which costs a fifth of the
+// rendering-off frame.
+__attribute__((always_inline)) static inline void calm_second_half_latches(void) {
     oam2_reset_step();
     if (ppu.commit) commit_fetch();
     ppu.oam_buffer = ppu.oam_buffer_in;
