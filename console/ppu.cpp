@@ -899,16 +899,6 @@ static inline void steady_first_half(void) {
     decay_tick();
 }
 
-static inline void steady_second_half(void) {
-    shift_background();
-    oam2_reset_step();
-    if (ppu.commit) commit_fetch();
-    ppu.oam_buffer = ppu.oam_buffer_in;
-    ppu.vset_latch2 = 0;
-    sprite0_pipeline_step();
-    ppu.ale = 0;
-    ppu.wr = 0;
-}
 
 // ---- the full path on a calm line ------------------------------------------------
 // The full path's steps at the dots of a visible line outside the steady
@@ -956,10 +946,10 @@ static inline void calm_first_half(void) {
     decay_tick();
 }
 
-// The second half of a calm dot, visible or vertical-blank, apart from the
-// background shift: only its latches and bus moves. Forced inline: with two
-// callers the compiler keeps it out of line, which costs a fifth of the
-// rendering-off frame.
+// The second half of a steady or calm dot, apart from the background shift:
+// only its latches and bus moves. Forced inline: with several callers the
+// compiler keeps it out of line, which costs a fifth of the rendering-off
+// frame.
 __attribute__((always_inline)) static inline void calm_second_half_latches(void) {
     oam2_reset_step();
     if (ppu.commit) commit_fetch();
@@ -969,6 +959,13 @@ __attribute__((always_inline)) static inline void calm_second_half_latches(void)
     sprite0_pipeline_step();
     ppu.ale = 0;
     ppu.wr = 0;
+}
+
+// The steady second half: every steady dot shifts the background. Its guard
+// holds the delayed vertical-blank set at rest, so clearing it is a no-op.
+static inline void steady_second_half(void) {
+    shift_background();
+    calm_second_half_latches();
 }
 
 static inline void calm_second_half(void) {
