@@ -25,26 +25,13 @@ EXPORT int quarle_module_unresolved(void) {
 #endif
 
 static uint8_t rom_cycle(uint16_t address, uint8_t byte, uint8_t last) {
-    hw_cycle_start(address, HW_CYCLE_READ);
-    hw_read_rom(address, byte);
-    hw_cycle_finish(last);
-    return byte;
+    return cpu_rom_cycle(address, byte, last ? CPU_LAST : CPU_PLAIN);
 }
 
 static void fetch(uint16_t pc, uint8_t opcode) {
-    hw_cycle_start(pc, HW_CYCLE_OPCODE);
-    if (cyc_trace_enabled) {
-        const uint8_t p =
-            (uint8_t)(cpu.n << 7 | cpu.v << 6 | cpu.d << 3 | cpu.i << 2 | cpu.z << 1 | cpu.c);
-        cyc_trace_instruction(pc, cpu.a, cpu.x, cpu.y, cpu.s, p);
-    }
+    cpu_fetch_start(pc);
     hw_read_rom(pc, opcode);
     hw_cycle_finish(0);
-}
-
-static void set_nz(uint8_t value) {
-    cpu.z = value == 0;
-    cpu.n = value >> 7;
 }
 
 MAYBE_UNUSED static bool has_native(uint16_t pc) {
@@ -55,7 +42,7 @@ MAYBE_UNUSED static void run_native(void) {
     if (cpu.pc == 0x8000) {
         fetch(0x8000, 0xA9);
         cpu.a = rom_cycle(0x8001, 0x05, 1);
-        set_nz(cpu.a);
+        cpu_set_nz(cpu.a);
         fetch(0x8002, 0x8D);
         rom_cycle(0x8003, 0x00, 0);
         rom_cycle(0x8004, 0x02, 0);
@@ -69,7 +56,7 @@ MAYBE_UNUSED static void run_native(void) {
         bus_write_cycle(0x0201, old, 0);
         const uint8_t value = (uint8_t)(old + 1);
         bus_write_cycle(0x0201, value, 1);
-        set_nz(value);
+        cpu_set_nz(value);
         cpu.pc = 0x8008;
     }
 }

@@ -5,6 +5,7 @@
  * interpreter makes. A run with it must be the same, cycle for cycle, as a
  * run on the interpreter alone. The code bytes come from the generated copy
  * of the cartridge's PRG ROM, as a recompiled module holds them. */
+#include "cpu_cycle.h"
 #include "cyc_nubrix.h"
 
 extern const uint32_t stand_in_prg_size;
@@ -54,75 +55,56 @@ bool cyc_nubrix_has_native(uint16_t pc) {
     return rom_byte(pc, &opcode) && claimed(opcode) && rom_byte((uint16_t)(pc + 1), &operand);
 }
 
-static void set_nz(uint8_t value) {
-    cpu.n = value >> 7;
-    cpu.z = value == 0;
-}
-
-static void compare(uint8_t reg, uint8_t m) {
-    cpu.c = reg >= m;
-    set_nz((uint8_t)(reg - m));
-}
-
 void cyc_nubrix_run_native(void) {
     const uint16_t pc = cpu.pc;
     uint8_t opcode, operand;
     if (!rom_byte(pc, &opcode) || !rom_byte((uint16_t)(pc + 1), &operand)) return;
 
-    hw_cycle_start(pc, HW_CYCLE_OPCODE);
-    if (cyc_trace_enabled) {
-        const uint8_t p =
-            (uint8_t)(cpu.n << 7 | cpu.v << 6 | cpu.d << 3 | cpu.i << 2 | cpu.z << 1 | cpu.c);
-        cyc_trace_instruction(pc, cpu.a, cpu.x, cpu.y, cpu.s, p);
-    }
+    cpu_fetch_start(pc);
     hw_read_rom(pc, opcode);
     hw_cycle_finish(0);
     /* The fetch was the first cycle of an interrupt sequence instead. */
-    if (cpu.reset_pending | cpu.nmi_pending | cpu.irq_pending) {
+    if (cpu_interrupt_due()) {
         cpu_interrupt(0);
         return;
     }
 
     /* The second cycle reads the operand (or the byte after an implied
      * opcode), polls the interrupt inputs and ends the instruction. */
-    hw_cycle_start((uint16_t)(pc + 1), HW_CYCLE_READ);
-    if (cpu.nmi_edge) cpu.nmi_pending = 1;
-    cpu.irq_pending = (!cpu.i && hw_irq_line()) ? 1 : 0;
-    hw_read_rom((uint16_t)(pc + 1), operand);
-    hw_cycle_finish(1);
+    cpu_rom_cycle((uint16_t)(pc + 1), operand, CPU_POLL_LAST);
 
     uint16_t length = 2;
     switch (opcode) {
     case 0xE8:
-        set_nz(++cpu.x);
+        cpu_set_nz(++cpu.x);
         length = 1;
         break;
     case 0xC8:
-        set_nz(++cpu.y);
+        cpu_set_nz(++cpu.y);
         length = 1;
         break;
     case 0xCA:
-        set_nz(--cpu.x);
+        cpu_set_nz(--cpu.x);
         length = 1;
         break;
     case 0x88:
-        set_nz(--cpu.y);
+        cpu_set_nz(--cpu.y);
         length = 1;
         break;
     case 0xAA:
-        set_nz(cpu.x = cpu.a);
+        cpu_set_nz(cpu.x = cpu.a);
         length = 1;
         break;
     case 0xA8:
-        set_nz(cpu.y = cpu.a);
+        cpu_set_nz(cpu.y = cpu.a);
         length = 1;
         break;
     case 0x8A:
-        set_nz(cpu.a = cpu.x);
+        cpu_set_nz(cpu.a = cpu.x);
         length = 1;
         break;
     case 0x98:
-        set_nz(cpu.a = cpu.y);
+        cpu_set_nz(cpu.a = cpu.y);
         length = 1;
         break;
     case 0x18:
@@ -134,15 +116,15 @@ void cyc_nubrix_run_native(void) {
         length = 1;
         break;
     case 0xEA: length = 1; break;
-    case 0xA9: set_nz(cpu.a = operand); break;
-    case 0xA2: set_nz(cpu.x = operand); break;
-    case 0xA0: set_nz(cpu.y = operand); break;
-    case 0xC9: compare(cpu.a, operand); break;
-    case 0xE0: compare(cpu.x, operand); break;
-    case 0xC0: compare(cpu.y, operand); break;
-    case 0x29: set_nz(cpu.a &= operand); break;
-    case 0x09: set_nz(cpu.a |= operand); break;
-    case 0x49: set_nz(cpu.a ^= operand); break;
+    case 0xA9: cpu_set_nz(cpu.a = operand); break;
+    case 0xA2: cpu_set_nz(cpu.x = operand); break;
+    case 0xA0: cpu_set_nz(cpu.y = operand); break;
+    case 0xC9: cpu_compare(cpu.a, operand); break;
+    case 0xE0: cpu_compare(cpu.x, operand); break;
+    case 0xC0: cpu_compare(cpu.y, operand); break;
+    case 0x29: cpu_set_nz(cpu.a &= operand); break;
+    case 0x09: cpu_set_nz(cpu.a |= operand); break;
+    case 0x49: cpu_set_nz(cpu.a ^= operand); break;
     }
     cpu.pc = (uint16_t)(pc + length);
 }
