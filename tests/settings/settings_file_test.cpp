@@ -359,10 +359,12 @@ TEST_F(SettingsFile, ALineBreakInATextValueIsWrittenEmpty) {
 }
 
 TEST_F(SettingsFile, TheFileAsFoundAtWriteTimeIsKept) {
-    // The file as the host reads it: the launcher's sections, a comment of
-    // the player's and a key the host does not know.
+    // The file as the host reads it: the launcher's sections, comments of
+    // the player's (a commented-out [Controller.old] among them) and a key
+    // the host does not know.
     write_text(path(), std::string("; my settings\n[KeyMap]\nReset = Ctrl+R\n\n") +
-                           "[Display]\nWindowScale = 2\nFancyBorder = 1\n# why 2\n" +
+                           "[Display]\nWindowScale = 2\nFancyBorder = 1\n# why 2\n; "
+                           "[Controller.old]\n; Name = Pad\n" +
                            "[Controller.030000005e04]\n# Controls = A, B\nDeadzone = 12\n");
     HostSettings s;
     settings_defaults(&s);
@@ -371,13 +373,15 @@ TEST_F(SettingsFile, TheFileAsFoundAtWriteTimeIsKept) {
 
     // Meanwhile the launcher changes its sections.
     write_text(path(), std::string("; my settings\n[KeyMap]\nReset = Ctrl+T\nPause = P\n\n") +
-                           "[Display]\nWindowScale = 2\nFancyBorder = 1\n# why 2\n" +
+                           "[Display]\nWindowScale = 2\nFancyBorder = 1\n# why 2\n; "
+                           "[Controller.old]\n; Name = Pad\n" +
                            "[Controller.030000005e04]\n# Controls = A, B\nDeadzone = 12\n" +
                            "\n[GamepadMap]\nControls = DpadUp, DpadDown\n");
     s.window_scale = 4;
     std::string expected = insert_after(golden_defaults, "Keys are SDL key and controller names.\n",
                                         "; my settings\n");
-    expected = insert_after(expected, "DisplayAspect = 0\n", "FancyBorder = 1\n# why 2\n");
+    expected = insert_after(expected, "DisplayAspect = 0\n",
+                            "FancyBorder = 1\n# why 2\n; [Controller.old]\n; Name = Pad\n");
     expected.replace(expected.find("WindowScale = 3"), 15, "WindowScale = 4");
     expected += "[KeyMap]\nReset = Ctrl+T\nPause = P\n\n"
                 "[Controller.030000005e04]\n# Controls = A, B\nDeadzone = 12\n\n"
