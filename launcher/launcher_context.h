@@ -304,7 +304,6 @@ struct launcher_context {
     uint8_t cap_virtual_stylus;
     uint8_t cap_fmv_filter;
     uint8_t cap_scanlines;
-    uint8_t cap_multitap;
     uint8_t cap_identity_page;
     uint8_t cap_assist_tools;
     uint8_t cap_integer_scaling;
@@ -379,10 +378,10 @@ struct launcher_context {
     int32_t screen; // LauncherScreen
     int32_t action; // LauncherAction
     int32_t selected_player;
-    uint8_t skip_launcher_request;
+    uint8_t skip_launcher_request; // the "Skip the launcher on boot?" popup
     uint8_t fmv_training_request;
     uint8_t fmv_timing_request;
-    uint8_t boot_popup;
+    uint8_t setup_request;
     JobState job;
     BiosState bios;
     SetupState setup;

@@ -151,6 +151,7 @@ struct LauncherDescription {
     int32_t needs_bios;
     int32_t deadzone_steps; // the dead zone is offered in steps of 5
     int32_t pad_types_selectable;
+    int32_t default_pad_type; // every player's pad type when it is not selectable
     int32_t analog_sticks;  // with analog_pad_types: per-player stick modes
     int32_t mouse_look;
     int32_t motion_option;  // gyro aiming
