@@ -14,11 +14,8 @@ inline bool BeginAutoHeightChild(const char *id, float width = 0.0f, bool border
     ImGuiStorage *storage = ImGui::GetStateStorage();
     ImGuiID key = ImGui::GetID(id);
     float height = storage->GetFloat(key, ImGui::GetFrameHeightWithSpacing());
-    ImGui::PushID(id);
-    bool open = ImGui::BeginChild(key, ImVec2(width, height), border,
-                                  flags | ImGuiWindowFlags_NoScrollbar);
-    ImGui::PopID();
-    return open;
+    return ImGui::BeginChild(key, ImVec2(width, height), border,
+                             flags | ImGuiWindowFlags_NoScrollbar);
 }
 
 // Ends the child and remembers the height its content took this frame.
