@@ -395,6 +395,7 @@ int run_game_window(const char *title, int scale_override) {
     apply_display_settings();
     SDL_RendererInfo info;
     const bool named = SDL_GetRendererInfo(state.renderer, &info) == 0;
+    snprintf(state.renderer_name, sizeof state.renderer_name, "%s", named ? info.name : "unknown");
     diag_log("game window ready driver=%s renderer=%s flags=%u texture=%dx%d displays=%d",
              SDL_GetCurrentVideoDriver(), named ? info.name : "unknown",
              named ? (unsigned)info.flags : 0u, width, height, SDL_GetNumVideoDisplays());

@@ -54,6 +54,7 @@ struct GameWindowState {
     SDL_Window *window;
     SDL_Renderer *renderer;
     char title[WINDOW_TITLE_CHARS];
+    char renderer_name[32]; // of the last window's renderer ("software", "opengl" ...)
     // Presentation timing shared with the renderer and the menu.
     bool vsync_available, vsync_active;
     int subframes, subframe_index;
