@@ -495,8 +495,8 @@ bool region_valid(const ParsedState &s) {
 bool records_usable(const ParsedState &s, char *why, size_t why_size) {
     const uint8_t *clock = first_section(s, TAG_HW)->data;
     const unsigned ticks = (unsigned)hw_ticks_per_cycle();
-    if (clock[0] > ticks || clock[1] > 3)
-        return fail(why, why_size, "master tick %u of %u, alignment %u", clock[0], ticks, clock[1]);
+    if (clock[0] > ticks) return fail(why, why_size, "master tick %u (at most %u)", clock[0], ticks);
+    if (clock[1] > 3) return fail(why, why_size, "clock alignment %u (at most 3)", clock[1]);
     const Section *picture = first_section(s, TAG_PPU);
     if (!ppu_state_valid(picture->data, picture->size, why, (int)why_size)) return false;
     memcpy(&cart_scratch, first_section(s, TAG_CART)->data, CART_STATE_SIZE);
