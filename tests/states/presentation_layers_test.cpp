@@ -253,7 +253,8 @@ TEST(BackgroundLayer, ItsStateSectionEitherWay) {
     for (size_t damage : {(size_t)0, (size_t)8 + 2 * 1000 + 1}) {
         StateImage parts(with_layer);
         for (StateImage::Section &s : parts.sections)
-            if (s.tag == tag("MOD ")) s.data[64 + damage] = 0xFF;
+            if (s.tag == tag("MOD ") && strcmp((const char *)s.data.data(), "cyc.background") == 0)
+                s.data[64 + damage] = 0xFF;
         for (bool on : {true, false}) {
             background_layer_enable(on);
             EXPECT_EQ(apply_image(parts.bytes()),
