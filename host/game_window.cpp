@@ -13,6 +13,7 @@
 #include "host/game_extension.h"
 #include "host/host_main.h"
 #include "host/input_script.h"
+#include "host/presentation_layers.h"
 #include "host/runtime_menu.h"
 #include "host/settings.h"
 #include "host/title_services.h"
@@ -121,6 +122,13 @@ int axis_event_player(SDL_JoystickID which) {
     return assigned[1] == moving ? 1 : assigned[0] == moving ? 0 : -1;
 }
 
+// The presentation layers follow the renderer's output (the fit width mode).
+void tell_output_size(void) {
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(state.renderer, &width, &height) == 0)
+        present_set_drawable(width, height);
+}
+
 bool captured_event(uint32_t type) {
     switch (type) {
     case SDL_KEYDOWN:
@@ -150,7 +158,10 @@ void handle_events(bool menu_open) {
         switch (e.type) {
         case SDL_QUIT: state.running = false; break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) update_viewport();
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                update_viewport();
+                tell_output_size();
+            }
             break;
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED: open_game_controllers(); break;
@@ -189,6 +200,8 @@ void act_on_shortcuts(Loop *loop, const ShortcutEdges &edges) {
         settings_save_now();
     }
     if (edges.edge[SHORTCUT_SCREENSHOT]) state.screenshot_requested = true;
+    if (edges.edge[SHORTCUT_SAVE_STATE]) on_save_state();
+    if (edges.edge[SHORTCUT_LOAD_STATE]) on_load_state();
     loop->fast = edges.fast_forward;
 }
 
@@ -399,6 +412,8 @@ int run_game_window(const char *title, int scale_override) {
     diag_log("game window ready driver=%s renderer=%s flags=%u texture=%dx%d displays=%d",
              SDL_GetCurrentVideoDriver(), named ? info.name : "unknown",
              named ? (unsigned)info.flags : 0u, width, height, SDL_GetNumVideoDisplays());
+    present_defer_width_changes();
+    tell_output_size();
 
     static RuntimeMenuHost menu_host;
     menu_host = {s,
@@ -410,8 +425,8 @@ int run_game_window(const char *title, int scale_override) {
                  menu_host_frame,
                  menu_host_ticks,
                  state.title,
-                 nullptr,
-                 nullptr,
+                 on_save_state,
+                 on_load_state,
                  nullptr,
                  "",
                  diag_start_if_requested};

@@ -10,6 +10,7 @@
 #include "console/machine.h"
 #include "console/ppu.h"
 #include "host/game_window.h"
+#include "host/presentation_layers.h"
 #include "host/screenshot.h"
 #include "host/settings.h"
 #include "host/title_services.h"
@@ -190,6 +191,8 @@ void present_and_pace(bool menu_open, bool unfocused, bool selecting, bool fast,
         render_frame(menu_open);
         write_sequence_picture();
         present_now(now);
+        // A width change waits for the picture after this one.
+        present_apply_pending_width();
     }
     timing.loop_count += 1;
     if (o->exit_after >= 0 && (int64_t)w->frame >= o->exit_after) w->running = false;

@@ -9,6 +9,7 @@
 #include "host/font3x5.h"
 #include "host/game_extension.h"
 #include "host/game_window.h"
+#include "host/presentation_layers.h"
 #include "host/runtime_menu.h"
 #include "host/settings.h"
 #include "host/title_services.h"
@@ -252,21 +253,17 @@ const uint32_t *get_picture(int *width, int *height) {
     const GameExtension *g = game_ext_get();
     const GameWindowState *w = game_window();
     if (g->subframe) g->subframe(g->user, w->subframe_index, w->subframes);
-    if (g->picture) {
-        int pw = 0, ph = 0;
-        const uint32_t *pixels = g->picture(g->user, &pw, &ph);
-        if (pixels && pw > 0 && pw <= PICTURE_LIMIT && ph > 0 && ph <= PICTURE_LIMIT) {
-            const int scale = g->scale ? g->scale(g->user) : 1;
-            if (scale >= 1 && scale <= 8 && pw % scale == 0 && ph % scale == 0) rs.divisor = scale;
-            *width = pw;
-            *height = ph;
-            return pixels;
-        }
+    int pw = 0, ph = 0;
+    const uint32_t *pixels = game_ext_picture(&pw, &ph);
+    if (pixels && pw > 0 && pw <= PICTURE_LIMIT && ph > 0 && ph <= PICTURE_LIMIT) {
+        const int scale = g->scale ? g->scale(g->user) : 1;
+        if (scale >= 1 && scale <= 8 && pw % scale == 0 && ph % scale == 0) rs.divisor = scale;
+        *width = pw;
+        *height = ph;
+        return pixels;
     }
     rs.native = true;
-    *width = 256;
-    *height = 240;
-    return hw_frame_rgb();
+    return present_widescreen_frame(width, height);
 }
 
 bool ensure_game_texture(int width, int height) {
@@ -495,7 +492,7 @@ int render_picture_divisor(void) {
 int render_game_area_x(void) {
     const int lw = logical_width();
     if (lw <= 256) return 0;
-    return (lw - 256) / 2;
+    return rs.native ? present_picture_x(0) : (lw - 256) / 2;
 }
 
 void render_reset(void) {

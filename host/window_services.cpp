@@ -8,8 +8,11 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "console/event_ring.h"
+#include "host/game_extension.h"
 #include "host/game_window.h"
 #include "host/png_writer.h"
+#include "host/save_state.h"
 #include "host/settings_file.h"
 #include "host/settings_folder.h"
 #include "host/window_launch.h"
@@ -62,6 +65,48 @@ int state_file_path(char *out, size_t size) {
     }
     return snprintf(out, size, "%s/%s.%s", folder, name,
                     game_window()->disk_program ? "state" : "cycstate");
+}
+
+namespace {
+
+// The notice and the "[cyc state]" line of a save or a load.
+bool report_state(bool ok, const char *done, const char *failed, const char *message) {
+    const char *title = ok ? done : failed;
+    show_toast(title, ok ? "" : message);
+    printf("[cyc state] f=%" PRIu32 " %s%s%s\n", game_window()->frame, title,
+           !ok && message[0] ? ": " : "", ok ? "" : message);
+    fflush(stdout);
+    return ok;
+}
+
+} // namespace
+
+bool on_save_state(void) {
+    char path[STATE_PATH_CAPACITY];
+    char message[STATE_MESSAGE_CHARS] = "";
+    const int length = state_file_path(path, sizeof path);
+    bool ok = false;
+    if (length < 0 || (size_t)length >= sizeof path)
+        snprintf(message, sizeof message, "the save state's path is too long");
+    else
+        ok = state_save(path, message, sizeof message);
+    return report_state(ok, "STATE SAVED", "STATE NOT SAVED", message);
+}
+
+bool on_load_state(void) {
+    char path[STATE_PATH_CAPACITY];
+    char message[STATE_MESSAGE_CHARS] = "";
+    const int length = state_file_path(path, sizeof path);
+    bool ok = false;
+    if (length < 0 || (size_t)length >= sizeof path)
+        snprintf(message, sizeof message, "the save state's path is too long");
+    else
+        ok = state_load(path, message, sizeof message);
+    if (ok) {
+        game_window()->frame = event_ring_frame;
+        game_ext_state_loaded();
+    }
+    return report_state(ok, "STATE LOADED", "STATE NOT LOADED", message);
 }
 
 void show_toast(const char *title, const char *body) {
