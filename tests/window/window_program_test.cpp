@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include <algorithm>
+
 #include "tests/window/in_process_window.h"
 #include "tests/window/window_test_support.h"
 
@@ -194,6 +196,101 @@ TEST_F(WindowProgram, SoundReachesTheDevice) {
     const size_t press = 48000 * 50 / 60;
     EXPECT_EQ(peak(4800, press - 2400), 0) << "silence before the press";
     EXPECT_GT(peak(press - 2400, press + 12000), 1000) << "the beep after it";
+}
+
+} // namespace
+
+namespace {
+
+// The supported ROM's file name without its extension: the state's name.
+std::string rom_stem() {
+    std::string name = QUARLE_SUPPORTED_ROM_PATH;
+    name = name.substr(name.rfind('/') + 1);
+    return name.substr(0, name.rfind('.'));
+}
+
+// The state shortcuts on the controller's stick buttons, pressed by the
+// virtual controller: a save at frame 10, a load at frame 40.
+const char *const state_bindings =
+    "[Gamepad.Shortcuts]\nsave_state = leftstick\nload_state = rightstick\n";
+const char *const state_presses = "10 leftstick\n11 -\n40 rightstick\n41 -\n";
+
+TEST_F(WindowProgram, StateShortcuts) {
+    write_text(scratch.file("config.ini"), state_bindings);
+    write_text(scratch.file("pad.txt"), state_presses);
+    HostRun run = scratch.run({"--hidden", "--uncapped", "--exit-after", "60", "--config",
+                               scratch.file("config.ini"), "--virtual-pad",
+                               scratch.file("pad.txt"), "--no-save"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("[cyc state] f=10 STATE SAVED\n"), std::string::npos) << run.out;
+    // After the load the frame counter is the state's again.
+    EXPECT_NE(run.out.find("[cyc state] f=10 STATE LOADED\n"), std::string::npos) << run.out;
+    const std::vector<unsigned char> state =
+        read_file(scratch.file("saves/" + rom_stem() + ".cycstate"));
+    ASSERT_GT(state.size(), 32u);
+    EXPECT_EQ(std::string(state.begin(), state.begin() + 8), "CYCSTATE");
+    // The run went on from the state's frame to the frame limit.
+    EXPECT_EQ(benchmark_value(line_starting(run.out, "window benchmark: "), "frames"), 60);
+}
+
+TEST_F(WindowProgram, StateFailures) {
+    // A folder where the state file belongs: neither saved nor loaded, with
+    // the reasons, and the game goes on.
+    mkdir(scratch.file("saves").c_str(), 0755);
+    mkdir(scratch.file("saves/" + rom_stem() + ".cycstate").c_str(), 0755);
+    write_text(scratch.file("config.ini"), state_bindings);
+    write_text(scratch.file("pad.txt"), state_presses);
+    HostRun run = scratch.run({"--hidden", "--uncapped", "--exit-after", "60", "--config",
+                               scratch.file("config.ini"), "--virtual-pad",
+                               scratch.file("pad.txt"), "--no-save"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("[cyc state] f=10 STATE NOT SAVED: cannot write the save state file\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("[cyc state] f=40 STATE NOT LOADED: "), std::string::npos) << run.out;
+    EXPECT_EQ(benchmark_value(line_starting(run.out, "window benchmark: "), "frames"), 60);
+}
+
+TEST_F(WindowProgram, StatesGoToTheFallbackFolderWhenTheProgramsIsReadOnly) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run as nobody";
+    // As nobody the program's folder is closed: config.ini, the saves and
+    // the states are in $XDG_STATE_HOME/Velmorant.
+    ScratchDir state_home;
+    chmod(state_home.path().c_str(), 0777);
+    const std::string config = state_home.file("config.ini");
+    write_text(config, state_bindings);
+    chmod(config.c_str(), 0666);
+    write_text(scratch.file("pad.txt"), state_presses);
+    HostRun run = scratch.run({"--hidden", "--uncapped", "--exit-after", "20", "--config", config,
+                               "--virtual-pad", scratch.file("pad.txt"), "--no-save"},
+                              {{"XDG_STATE_HOME", state_home.path()}}, true);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("[cyc state] f=10 STATE SAVED\n"), std::string::npos) << run.out;
+    EXPECT_TRUE(file_exists(state_home.file("Velmorant/saves/" + rom_stem() + ".cycstate")));
+    EXPECT_FALSE(file_exists(scratch.file("saves")));
+}
+
+TEST_F(WindowProgram, PresentOutSequence) {
+    mkdir(scratch.file("shots").c_str(), 0755);
+    HostRun run = scratch.run({"--hidden", "--uncapped", "--exit-after", "61", "--present-out",
+                               scratch.file("shots/p.png"), "--present-every", "30", "--no-save"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    // At loop counts 0, 30 and 60, named by the window frame counter (the
+    // frame just emulated).
+    std::vector<std::string> names = ScratchDir::list(scratch.file("shots"));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"p_00001.png", "p_00031.png", "p_00061.png"}));
+    const std::vector<unsigned char> png = read_file(scratch.file("shots/p_00031.png"));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png[16] << 24 | png[17] << 16 | png[18] << 8 | png[19], 768);
+
+    // A folder that is not there: each picture reports its name.
+    HostRun missing = scratch.run({"--hidden", "--uncapped", "--exit-after", "2", "--present-out",
+                                   scratch.file("none/p"), "--present-every", "1", "--no-save"});
+    EXPECT_EQ(missing.code, 0) << missing.err;
+    EXPECT_NE(missing.err.find("cannot write " + scratch.file("none/p_00001.png") + "\n"),
+              std::string::npos)
+        << missing.err;
 }
 
 } // namespace
