@@ -215,12 +215,17 @@ const char *const state_bindings =
     "[Gamepad.Shortcuts]\nsave_state = leftstick\nload_state = rightstick\n";
 const char *const state_presses = "10 leftstick\n11 -\n40 rightstick\n41 -\n";
 
-TEST_F(WindowProgram, StateShortcuts) {
+// A run of 60 frames with the state shortcuts pressed.
+HostRun run_state_presses(const WindowScratch &scratch) {
     write_text(scratch.file("config.ini"), state_bindings);
     write_text(scratch.file("pad.txt"), state_presses);
-    HostRun run = scratch.run({"--hidden", "--uncapped", "--exit-after", "60", "--config",
-                               scratch.file("config.ini"), "--virtual-pad",
-                               scratch.file("pad.txt"), "--no-save"});
+    return scratch.run({"--hidden", "--uncapped", "--exit-after", "60", "--config",
+                        scratch.file("config.ini"), "--virtual-pad", scratch.file("pad.txt"),
+                        "--no-save"});
+}
+
+TEST_F(WindowProgram, StateShortcuts) {
+    HostRun run = run_state_presses(scratch);
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.out.find("[cyc state] f=10 STATE SAVED\n"), std::string::npos) << run.out;
     // After the load the frame counter is the state's again.
@@ -238,11 +243,7 @@ TEST_F(WindowProgram, StateFailures) {
     // the reasons, and the game goes on.
     mkdir(scratch.file("saves").c_str(), 0755);
     mkdir(scratch.file("saves/" + rom_stem() + ".cycstate").c_str(), 0755);
-    write_text(scratch.file("config.ini"), state_bindings);
-    write_text(scratch.file("pad.txt"), state_presses);
-    HostRun run = scratch.run({"--hidden", "--uncapped", "--exit-after", "60", "--config",
-                               scratch.file("config.ini"), "--virtual-pad",
-                               scratch.file("pad.txt"), "--no-save"});
+    HostRun run = run_state_presses(scratch);
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.out.find("[cyc state] f=10 STATE NOT SAVED: cannot write the save state file\n"),
               std::string::npos)
