@@ -34,6 +34,14 @@ TEST_F(WindowProgram, StartRefusals) {
     EXPECT_EQ(bogus.code, 1);
     EXPECT_NE(line_starting(bogus.err, "SDL initialization failed: "), "") << bogus.err;
 
+    // A ROM that is not the cartridge: refused before any window opens.
+    write_text(scratch.file("bad.nes"), "not a cartridge");
+    HostRun bad = scratch.run_rom(scratch.file("bad.nes"), {"--hidden", "--exit-after", "5"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(line_starting(bad.err, "cannot load selected ROM " + scratch.file("bad.nes")), "")
+        << bad.err;
+    EXPECT_EQ(line_starting(bad.out, "window benchmark"), "");
+
     // The window scale is 0 or 1..8.
     for (const char *scale : {"9", "-1", "two"}) {
         HostRun refused = scratch.run({"--hidden", "--scale", scale, "--exit-after", "1"});
@@ -70,6 +78,13 @@ TEST_F(WindowProgram, UncappedBenchmarkAndSettings) {
     EXPECT_NE(written.find("WindowScale = 2\n"), std::string::npos) << written;
     EXPECT_NE(written.find("[KeyMap]\nJump = Space\n"), std::string::npos) << written;
     EXPECT_NE(written.find("[Gamepad.Shortcuts]\n"), std::string::npos) << written;
+    // Without --save-file the battery save lies beside the program.
+    const std::vector<unsigned char> rom = read_file(QUARLE_SUPPORTED_ROM_PATH);
+    if (rom.size() > 10 && (rom[6] & 0x02)) {
+        std::string name = QUARLE_SUPPORTED_ROM_PATH;
+        name = name.substr(name.rfind('/') + 1);
+        EXPECT_TRUE(file_exists(scratch.file("saves/" + name.substr(0, name.rfind('.')) + ".sav")));
+    }
 
     // Sound off: made, but nothing queued.
     write_text(scratch.file("quiet.ini"), "[Audio]\nEnabled = 0\n");
@@ -144,11 +159,13 @@ TEST_F(WindowProgram, BadVirtualPadScripts) {
     }
 }
 
-TEST_F(WindowProgram, NumberedScreenshots) {
+TEST_F(WindowProgram, ShortcutsOnTheController) {
     // The screenshot shortcut on the controller's Y, pressed twice by the
-    // virtual controller; two numbers are taken already.
-    write_text(scratch.file("config.ini"), "[Gamepad.Shortcuts]\nscreenshot = y\n");
-    write_text(scratch.file("pad.txt"), "4 y\n5 -\n8 y\n9 -\n");
+    // virtual controller; two numbers are taken already. Fullscreen on the
+    // guide button, pressed once.
+    write_text(scratch.file("config.ini"),
+               "[Gamepad.Shortcuts]\nscreenshot = y\nfullscreen = guide\n");
+    write_text(scratch.file("pad.txt"), "4 y\n5 -\n8 y\n9 -\n10 guide\n11 -\n");
     write_text(scratch.file("cyc_shot_0000.png"), "kept");
     write_text(scratch.file("cyc_shot_0001.png"), "kept");
     HostRun run =
@@ -167,6 +184,8 @@ TEST_F(WindowProgram, NumberedScreenshots) {
     EXPECT_EQ(png[1], 'P');
     EXPECT_EQ(png[16] << 24 | png[17] << 16 | png[18] << 8 | png[19], 768);
     EXPECT_EQ(png[20] << 24 | png[21] << 16 | png[22] << 8 | png[23], 720);
+    // The fullscreen toggle is kept in config.ini.
+    EXPECT_NE(read_text(scratch.file("config.ini")).find("Fullscreen = 1\n"), std::string::npos);
 }
 
 // The demo's sound effect on A reaches the audio device: SDL's disk driver
@@ -284,6 +303,15 @@ TEST_F(WindowProgram, PresentOutSequence) {
     const std::vector<unsigned char> png = read_file(scratch.file("shots/p_00031.png"));
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png[16] << 24 | png[17] << 16 | png[18] << 8 | png[19], 768);
+
+    // --scale replaces WindowScale for this window.
+    HostRun scaled = scratch.run({"--hidden", "--uncapped", "--exit-after", "1", "--scale", "2",
+                                  "--present-out", scratch.file("shots/s.png"), "--present-every",
+                                  "1", "--no-save"});
+    ASSERT_EQ(scaled.code, 0) << scaled.err;
+    const std::vector<unsigned char> small = read_file(scratch.file("shots/s_00001.png"));
+    ASSERT_GT(small.size(), 24u);
+    EXPECT_EQ(small[16] << 24 | small[17] << 16 | small[18] << 8 | small[19], 512);
 
     // A folder that is not there: each picture reports its name.
     HostRun missing = scratch.run({"--hidden", "--uncapped", "--exit-after", "2", "--present-out",

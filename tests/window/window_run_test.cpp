@@ -47,6 +47,19 @@ TEST_F(WindowInProcess, VirtualPadMovesTheSprite) {
     EXPECT_TRUE(file_exists(dir.file("config.ini")));
 }
 
+TEST_F(WindowInProcess, WindowInputScript) {
+    if (!demo_is_supported()) GTEST_SKIP() << "the supported cartridge is not the demo";
+    // The pad script of --window-input drives the pads in the window, in
+    // place of the bindings.
+    write_text(dir.file("input.txt"), "3 START\n6 -\n12 RIGHT\n");
+    ASSERT_EQ(run({"--hidden", "--uncapped", "--exit-after", "40", "--window-input",
+                   dir.file("input.txt"), "--no-save"}),
+              0);
+    uint8_t x = 0;
+    ASSERT_TRUE(hw_peek(0x0023, &x));
+    EXPECT_GT(x, 120 + 20);
+}
+
 TEST_F(WindowInProcess, EightControllersAtMost) {
     ASSERT_EQ(SDL_Init(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
     for (int i = 0; i < 9; i++)

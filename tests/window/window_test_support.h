@@ -33,13 +33,18 @@ class WindowScratch {
     // root's rights first.
     HostRun run(const std::vector<std::string> &args, const Environment &env = {},
                 bool as_nobody = false) const {
+        return run_rom(QUARLE_SUPPORTED_ROM_PATH, args, env, as_nobody);
+    }
+    // The same with another ROM.
+    HostRun run_rom(const std::string &rom, const std::vector<std::string> &args,
+                    const Environment &env = {}, bool as_nobody = false) const {
         ChildSetup setup;
         setup.folder = dir.path();
         setup.env = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
         setup.env.insert(setup.env.end(), env.begin(), env.end());
         setup.unset = {"VELMORANT_NO_LAUNCHER", "DISPLAY"};
         setup.as_nobody = as_nobody;
-        std::vector<std::string> all = {QUARLE_INTERP_MODULE, QUARLE_SUPPORTED_ROM_PATH};
+        std::vector<std::string> all = {QUARLE_INTERP_MODULE, rom};
         all.insert(all.end(), args.begin(), args.end());
         return run_program(dir, program(), all, setup);
     }
