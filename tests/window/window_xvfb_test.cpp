@@ -51,11 +51,13 @@ pid_t start_helper(const std::string &script) {
     return pid;
 }
 
-TEST_F(WindowUnderX, KeysMoveTheSpriteAndF12TakesAScreenshot) {
+TEST_F(WindowUnderX, KeysMouseAndF12) {
     if (!program_on_path("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     if (!demo_is_supported()) GTEST_SKIP() << "the supported cartridge is not the demo";
     // Once the window shows: focus it (SDL takes a focus change in after
-    // 200 ms), Return starts the game, Right is held for 0.8 s, then F12.
+    // 200 ms), Return starts the game, Right is held for 0.8 s, the mouse
+    // aims the Zapper at window pixel (300, 330) (picture pixel (100, 110)
+    // at the window's scale of 3) and holds its button, then F12.
     // Each key is held over a few frames: the game reads the key state once
     // a frame, and a press and release within one frame would not be seen.
     const pid_t helper = start_helper("set -e\n"
@@ -65,10 +67,13 @@ TEST_F(WindowUnderX, KeysMoveTheSpriteAndF12TakesAScreenshot) {
                                       "xdotool keydown Return; sleep 0.1; xdotool keyup Return\n"
                                       "sleep 0.2\n"
                                       "xdotool keydown Right; sleep 0.8; xdotool keyup Right\n"
+                                      "xdotool mousemove --window $w 300 330 mousedown 1\n"
+                                      "sleep 0.2\n"
                                       "xdotool keydown F12; sleep 0.1; xdotool keyup F12\n"
                                       "sleep 0.2\n");
     // The frame limit only guards against a helper that never ends the run.
-    const int code = run({"--exit-after", "1800", "--config", dir.file("config.ini"), "--no-save"});
+    const int code = run({"--exit-after", "1800", "--config", dir.file("config.ini"), "--no-save",
+                          "--zapper-port", "2"});
     int status = 0;
     waitpid(helper, &status, 0);
     ASSERT_EQ(code, 0);
@@ -79,6 +84,11 @@ TEST_F(WindowUnderX, KeysMoveTheSpriteAndF12TakesAScreenshot) {
     ASSERT_TRUE(hw_peek(0x0023, &x));
     EXPECT_EQ(state, 1) << "Return started the game";
     EXPECT_GT(x, 120 + 20) << "Right moved the sprite";
+    ZapperStatus zapper;
+    hw_zapper_status(&zapper);
+    EXPECT_EQ(zapper.x, 100) << "the mouse aims the Zapper";
+    EXPECT_EQ(zapper.y, 110);
+    EXPECT_EQ(zapper.trigger, 1) << "the left button is its trigger";
     // The first free number of the folder (the counter goes on through the
     // process, so it is not always 0000).
     std::string shot;
