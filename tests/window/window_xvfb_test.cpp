@@ -84,7 +84,7 @@ TEST_F(WindowUnderX, KeysMouseAndF12) {
     const pid_t helper = start_helper("set -e\n"
                                       "w=$(xdotool search --sync --onlyvisible --name Quarle)\n"
                                       "xdotool windowfocus --sync $w\n"
-                                      "sleep 0.4\n"
+                                      "sleep 0.5\n"
                                       "xdotool keydown Return; sleep 0.1; xdotool keyup Return\n"
                                       "sleep 0.2\n"
                                       "xdotool keydown Right; sleep 0.8; xdotool keyup Right\n"
