@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/battery_save.h"
-#include "platform/atomic_file.h"
+#include "platform/atomic_file_seam.h"
 #include "platform/paths.h"
 #include "tests/host_outputs/fake_machine.h"
 #include "tests/host_outputs/test_files.h"
