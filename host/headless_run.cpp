@@ -21,6 +21,7 @@
 #include "host/screenshot.h"
 #include "host/wav_writer.h"
 #include "platform/clock.h"
+#include "platform/file_write.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ bool close_written(FILE *file) {
 
 // A dump of the machine into its own file.
 void write_dump(HeadlessRun *run, const char *path, void (*dump)(FILE *)) {
-    FILE *file = fopen(path, "w");
+    FILE *file = output_file_open(path);
     if (!file) return output_failed(run, path);
     dump(file);
     if (!close_written(file)) output_failed(run, path);
@@ -125,7 +126,7 @@ void print_end_of_run(const HeadlessRun *run, long frames) {
 bool start_outputs(HeadlessRun *run) {
     const RunOptions *o = run->options;
     if (o->hash_out) {
-        run->hash_file = fopen(o->hash_out, "w");
+        run->hash_file = output_file_open(o->hash_out);
         if (!run->hash_file) {
             fprintf(stderr, "cannot write %s\n", o->hash_out);
             return false;
@@ -134,7 +135,7 @@ bool start_outputs(HeadlessRun *run) {
         cyc_trace_enabled = 1;
     }
     if (o->trace_frame >= 0 && o->trace_out) {
-        run->trace_file = fopen(o->trace_out, "w");
+        run->trace_file = output_file_open(o->trace_out);
         if (!run->trace_file) {
             fprintf(stderr, "cannot write %s\n", o->trace_out);
             return false;
@@ -240,7 +241,7 @@ void run_frames(HeadlessRun *run, long *frame_out) {
 void finish_outputs(HeadlessRun *run, const char *cart_save, const char *datach_save) {
     const RunOptions *o = run->options;
     if (o->ring_out) {
-        FILE *file = fopen(o->ring_out, "w");
+        FILE *file = output_file_open(o->ring_out);
         if (!file) {
             output_failed(run, o->ring_out);
         } else {

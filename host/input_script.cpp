@@ -9,10 +9,15 @@
 #include <strings.h>
 
 #include "console/machine.h"
+#include "platform/file_read.h"
 
 namespace {
 
 enum { SCRIPT_LINE_CHARS = 255, FIRST_CAPACITY = 64 };
+
+// The largest script file read: 64 MB, a step for each of four pads on every
+// frame of several hours of play. A script longer than that is no script.
+const uint64_t SCRIPT_FILE_LIMIT = 64ull << 20;
 
 struct ButtonName {
     const char *name;
@@ -64,21 +69,38 @@ struct ZapperSchedule {
 ScriptState script;
 ZapperSchedule zapper_script;
 
-// Reads one line of at most SCRIPT_LINE_CHARS characters into line (without
-// its line end); the rest of a longer line is dropped, never read as a line
-// of its own. False at the end of the file.
-bool read_line(FILE *file, char (&line)[SCRIPT_LINE_CHARS + 1]) {
-    if (!fgets(line, sizeof line, file)) return false;
-    size_t length = strlen(line);
-    if (length > 0 && line[length - 1] == '\n') {
-        line[--length] = 0;
-    } else {
-        int c;
-        while ((c = fgetc(file)) != EOF && c != '\n') {
-        }
-    }
-    if (length > 0 && line[length - 1] == '\r') line[--length] = 0;
+// The lines of a file read whole. Each line is cut to SCRIPT_LINE_CHARS
+// characters (without its line end); the rest of a longer line is dropped,
+// never read as a line of its own.
+struct LineReader {
+    const char *text;
+    size_t size, at;
+};
+
+bool read_line(LineReader *reader, char (&line)[SCRIPT_LINE_CHARS + 1]) {
+    if (reader->at >= reader->size) return false;
+    const char *start = reader->text + reader->at;
+    const size_t left = reader->size - reader->at;
+    const char *newline = (const char *)memchr(start, '\n', left);
+    const size_t length = newline ? (size_t)(newline - start) : left;
+    reader->at += length + (newline ? 1 : 0);
+    size_t kept = length < (size_t)SCRIPT_LINE_CHARS ? length : (size_t)SCRIPT_LINE_CHARS;
+    memcpy(line, start, kept);
+    line[kept] = 0;
+    kept = strlen(line); // a zero byte ends the line, as it would a C string
+    if (kept > 0 && line[kept - 1] == '\r') line[kept - 1] = 0;
     return true;
+}
+
+// Reads a script file whole: a regular file of at most SCRIPT_FILE_LIMIT
+// bytes. On failure prints "<what> <path>: <reason>".
+bool read_script_file(const char *what, const char *path, uint8_t **text, size_t *size) {
+    FileReadResult result;
+    if (path && file_read_all(path, SCRIPT_FILE_LIMIT, text, size, &result)) return true;
+    char reason[160] = "no file given";
+    if (path) file_read_reason(&result, reason, sizeof reason);
+    fprintf(stderr, "%s%s: %s\n", what, path ? path : "", reason);
+    return false;
 }
 
 const char *skip_blanks(const char *p) {
@@ -157,15 +179,21 @@ void input_script_clear(void) {
 
 bool input_script_load(const char *path) {
     input_script_clear();
-    FILE *file = path ? fopen(path, "r") : nullptr;
-    if (!file) {
-        fprintf(stderr, "cannot read %s\n", path ? path : "");
-        return false;
-    }
+    uint8_t *text = nullptr;
+    size_t size = 0;
+    if (!read_script_file("cannot read ", path, &text, &size)) return false;
+    const bool ok = input_script_load_text(path, (const char *)text, size);
+    free(text);
+    return ok;
+}
+
+bool input_script_load_text(const char *name, const char *text, size_t size) {
+    input_script_clear();
+    LineReader reader = {text, size, 0};
     char line[SCRIPT_LINE_CHARS + 1];
     bool ok = true;
     int disk_events = 0;
-    while (ok && read_line(file, line)) {
+    while (ok && read_line(&reader, line)) {
         const char *p = skip_blanks(line);
         if (*p == 0 || *p == '#') continue;
         char *end = nullptr;
@@ -175,7 +203,7 @@ bool input_script_load(const char *path) {
         if (strncmp(p, "DISK_", 5) == 0) {
             // Disk commands go to the disk system, which this program does
             // not have yet.
-            fprintf(stderr, "%s: bad disk command: %s\n", path, p);
+            fprintf(stderr, "%s: bad disk command: %s\n", name, p);
             ok = false;
             break;
         }
@@ -186,19 +214,14 @@ bool input_script_load(const char *path) {
         }
         step.buttons = parse_buttons(p);
         if (!grow_append(&script.steps, &step, sizeof step)) {
-            fprintf(stderr, "cannot read %s: out of memory\n", path);
+            fprintf(stderr, "cannot read %s: out of memory\n", name);
             ok = false;
         }
     }
-    if (ok && ferror(file)) {
-        fprintf(stderr, "cannot read %s\n", path);
-        ok = false;
-    }
-    fclose(file);
     if (ok && script.steps.count > 0) {
         script.order = (int *)malloc((size_t)script.steps.count * sizeof(int));
         if (!script.order) {
-            fprintf(stderr, "cannot read %s: out of memory\n", path);
+            fprintf(stderr, "cannot read %s: out of memory\n", name);
             ok = false;
         } else {
             for (int i = 0; i < script.steps.count; i++) script.order[i] = i;
@@ -209,7 +232,7 @@ bool input_script_load(const char *path) {
         input_script_clear();
         return false;
     }
-    printf("input: %d steps, %d disk events from %s\n", script.steps.count, disk_events, path);
+    printf("input: %d steps, %d disk events from %s\n", script.steps.count, disk_events, name);
     return true;
 }
 
@@ -258,36 +281,37 @@ void zapper_input_clear(void) {
 
 bool zapper_input_load(const char *path) {
     zapper_input_clear();
-    FILE *file = path ? fopen(path, "r") : nullptr;
-    if (!file) {
-        fprintf(stderr, "cannot read Zapper input %s\n", path ? path : "");
-        return false;
-    }
+    uint8_t *text = nullptr;
+    size_t size = 0;
+    if (!read_script_file("cannot read Zapper input ", path, &text, &size)) return false;
+    const bool ok = zapper_input_load_text(path, (const char *)text, size);
+    free(text);
+    return ok;
+}
+
+bool zapper_input_load_text(const char *name, const char *text, size_t size) {
+    zapper_input_clear();
+    LineReader reader = {text, size, 0};
     char line[SCRIPT_LINE_CHARS + 1];
     bool ok = true;
     long previous = 0;
-    while (ok && read_line(file, line)) {
+    while (ok && read_line(&reader, line)) {
         char *comment = strchr(line, '#');
         if (comment) *comment = 0;
         if (*skip_blanks(line) == 0) continue;
         ZapperRow row;
         if (!parse_zapper_line(line, &row) || row.frame < 0 || row.frame < previous ||
             row.trigger < 0 || row.trigger > 1) {
-            fprintf(stderr, "%s: Zapper input is ordered lines of FRAME X Y TRIGGER(0|1)\n", path);
+            fprintf(stderr, "%s: Zapper input is ordered lines of FRAME X Y TRIGGER(0|1)\n", name);
             ok = false;
             break;
         }
         previous = row.frame;
         if (!grow_append(&zapper_script.rows, &row, sizeof row)) {
-            fprintf(stderr, "cannot read Zapper input %s: out of memory\n", path);
+            fprintf(stderr, "cannot read Zapper input %s: out of memory\n", name);
             ok = false;
         }
     }
-    if (ok && ferror(file)) {
-        fprintf(stderr, "cannot read Zapper input %s\n", path);
-        ok = false;
-    }
-    fclose(file);
     if (!ok) zapper_input_clear();
     return ok;
 }
