@@ -16,6 +16,7 @@
 #include "host/game_extension.h"
 #include "host/headless_run.h"
 #include "host/mod_hooks.h"
+#include "host/output_guard.h"
 #include "host/run_options.h"
 #include "host/window_options.h"
 #include "platform/file_read.h"
@@ -146,6 +147,7 @@ int main_run(int argc, char **argv) {
     const char *cart_save = options.no_save ? nullptr : options.save_file;
     const char *datach_save = options.no_save ? nullptr : options.datach_save_file;
     if (!battery_save_paths_check(options.rom, cart_save, datach_save)) return 2;
+    if (!output_guard_check(&options, cart_save, datach_save)) return 2;
     if (!load_battery_save(cart_save, SAVE_REGION_CART)) return 2;
     if (!load_battery_save(datach_save, SAVE_REGION_DATACH)) return 2;
 

@@ -197,8 +197,8 @@ bool atomic_replace_file(const char *target, const void *bytes, size_t size) {
     char temp[ATOMIC_PATH_CHARS];
     int fd = -1;
     for (unsigned attempt = 0; attempt < ATOMIC_ATTEMPTS; attempt++) {
-        int n = snprintf(temp, sizeof temp, "%s.tmp-%lu-%u", path, (unsigned long)getpid(),
-                         attempt);
+        int n =
+            snprintf(temp, sizeof temp, "%s.tmp-%lu-%u", path, (unsigned long)getpid(), attempt);
         if (n < 0 || (size_t)n >= sizeof temp) {
             errno = ENAMETOOLONG;
             return false;

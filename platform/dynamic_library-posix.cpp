@@ -83,7 +83,8 @@ bool dynamic_library_check(int fd, unsigned long long size, char *detail, size_t
     if (head < sizeof header)
         return dynamic_library_refuse(detail, capacity,
                                       "%llu bytes, too short for an ELF header: truncated", size);
-    const unsigned char order = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
+    const unsigned char order =
+        __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
     if (header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != order ||
         header.e_ident[EI_VERSION] != EV_CURRENT || header.e_version != EV_CURRENT)
         return dynamic_library_refuse(detail, capacity,

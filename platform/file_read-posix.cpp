@@ -133,8 +133,7 @@ void file_read_reason(const FileReadResult *r, char *out, size_t capacity) {
                  (unsigned long long)r->size, (unsigned long long)r->limit);
         return;
     case FILE_READ_NO_MEMORY:
-        snprintf(out, capacity, "does not fit in memory (%llu bytes)",
-                 (unsigned long long)r->size);
+        snprintf(out, capacity, "does not fit in memory (%llu bytes)", (unsigned long long)r->size);
         return;
     case FILE_READ_OPEN_FAILED:
     case FILE_READ_FAILED: system_error_text(r->error, out, capacity); return;

@@ -9,7 +9,7 @@ enum FileKind {
     FILE_KIND_ABSENT = 0, // nothing at the path (or a link that leads nowhere)
     FILE_KIND_REGULAR,
     FILE_KIND_FOLDER,
-    FILE_KIND_OTHER, // a device node, FIFO or socket
+    FILE_KIND_OTHER,   // a device node, FIFO or socket
     FILE_KIND_UNKNOWN, // the path cannot be looked at (errno says why)
 };
 
