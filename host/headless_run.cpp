@@ -245,8 +245,11 @@ void finish_outputs(HeadlessRun *run, const char *cart_save, const char *datach_
         if (!file) {
             output_failed(run, o->ring_out);
         } else {
-            event_ring_dump(file, (uint32_t)o->ring_first,
-                            o->ring_last < 0 ? 0xFFFFFFFFu : (uint32_t)o->ring_last);
+            // Frames count in 32 bits in the ring: a bound above that is the end.
+            const long top = 0xFFFFFFFFL;
+            event_ring_dump(file, (uint32_t)(o->ring_first < top ? o->ring_first : top),
+                            o->ring_last < 0 || o->ring_last > top ? 0xFFFFFFFFu
+                                                                   : (uint32_t)o->ring_last);
             if (!close_written(file)) output_failed(run, o->ring_out);
         }
     }
