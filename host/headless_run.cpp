@@ -122,9 +122,24 @@ void print_end_of_run(const HeadlessRun *run, long frames) {
     mod_hooks_report(stdout);
 }
 
+// The run's input files, read before any output is opened: a script that
+// cannot be read ends the run with nothing written.
+bool load_inputs(const RunOptions *o) {
+    if (o->input_script && !input_script_load(o->input_script)) return false;
+    if (o->zapper_input) {
+        if (o->zapper_port <= 0) {
+            fputs("--zapper-input needs a Zapper port\n", stderr);
+            return false;
+        }
+        if (!zapper_input_load(o->zapper_input)) return false;
+    }
+    return true;
+}
+
 // Everything before the first frame; false ends the run with code 2.
 bool start_outputs(HeadlessRun *run) {
     const RunOptions *o = run->options;
+    if (!load_inputs(o)) return false;
     if (o->hash_out) {
         run->hash_file = output_file_open(o->hash_out);
         if (!run->hash_file) {
@@ -174,14 +189,6 @@ bool start_outputs(HeadlessRun *run) {
     if (o->spam && !acccoin_spam_start(&run->spam, (int)o->spam_page, (int)o->spam_row,
                                        (uint32_t)o->spam_seed, !o->spam_no_dpad, stdout))
         return false;
-    if (o->input_script && !input_script_load(o->input_script)) return false;
-    if (o->zapper_input) {
-        if (o->zapper_port <= 0) {
-            fputs("--zapper-input needs a Zapper port\n", stderr);
-            return false;
-        }
-        if (!zapper_input_load(o->zapper_input)) return false;
-    }
     if (o->extra_scanlines >= 0 && !hw_set_extra_scanlines((uint32_t)o->extra_scanlines)) {
         fputs("--extra-scanlines requires an MMC1 or MMC3 cartridge\n", stderr);
         return false;

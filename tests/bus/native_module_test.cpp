@@ -19,6 +19,7 @@
 #include "console/machine.h"
 #include "host/native_module.h"
 #include "tests/bus/fakes.h"
+#include "tests/common/elf_damage.h"
 #include "tests/bus/hash_lines.h"
 
 namespace {
@@ -73,7 +74,7 @@ struct Damage {
 };
 
 Elf64_Ehdr &elf_header(std::vector<uint8_t> &elf) {
-    return *reinterpret_cast<Elf64_Ehdr *>(elf.data());
+    return elf_header_of(elf);
 }
 
 Elf64_Phdr &first_load(std::vector<uint8_t> &elf) {
@@ -81,19 +82,6 @@ Elf64_Phdr &first_load(std::vector<uint8_t> &elf) {
     int i = 0;
     while (parts[i].p_type != PT_LOAD) i++;
     return parts[i];
-}
-
-// A length that ends the file halfway into its last loaded bytes.
-size_t cut_inside_code(std::vector<uint8_t> &elf) {
-    const Elf64_Ehdr &h = elf_header(elf);
-    const Elf64_Phdr *parts = reinterpret_cast<const Elf64_Phdr *>(elf.data() + h.e_phoff);
-    uint64_t end = 0, start = 0;
-    for (int i = 0; i < h.e_phnum; i++) {
-        if (parts[i].p_type != PT_LOAD || parts[i].p_offset + parts[i].p_filesz <= end) continue;
-        start = parts[i].p_offset;
-        end = parts[i].p_offset + parts[i].p_filesz;
-    }
-    return (size_t)(start + (end - start) / 2);
 }
 
 class NativeModule : public testing::Test {
@@ -159,7 +147,7 @@ TEST_F(NativeModule, DamagedAndForeignFilesAreRefusedBeforeTheLoader) {
     const Damage damages[] = {
         {"cut inside its header", [](std::vector<uint8_t> &e) { e.resize(40); },
          "Cannot load native module (40 bytes, too short for an ELF header: truncated)."},
-        {"cut inside its code", [](std::vector<uint8_t> &e) { e.resize(cut_inside_code(e)); },
+        {"cut inside its code", [](std::vector<uint8_t> &e) { e.resize(elf_cut_inside_code(e)); },
          "Cannot load native module (its loadable segment (program header ...) lies past the end "
          "of the file: truncated)."},
         {"not ELF", [](std::vector<uint8_t> &e) { e[1] = 'X'; },
