@@ -156,8 +156,10 @@ int in_child(Body body) {
     return status;
 }
 
-void kill_self_before_rename(AtomicFailPoint step) {
-    if (step == ATOMIC_FAIL_RENAME) raise(SIGKILL);
+AtomicFailPoint kill_at = ATOMIC_FAIL_NONE;
+
+void kill_self_at_step(AtomicFailPoint step) {
+    if (step == kill_at) raise(SIGKILL);
 }
 
 void crash_before_rename(AtomicFailPoint step) {
@@ -176,13 +178,22 @@ TEST(AtomicFile, AKilledRunsTemporaryGoesWithTheNextSave) {
     ScratchDir dir;
     std::string target = dir.file("game.sav");
     write_text(target, "before the kill");
-    const int status = in_child([&] {
-        atomic_file_step_hook(kill_self_before_rename);
-        atomic_replace_file(target.c_str(), "half done", 9);
-    });
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-    EXPECT_EQ(read_text(target), "before the kill");
-    ASSERT_EQ(temporaries(dir).size(), 1u);
+    // Killed at every step: the old file stays whole each time, and what
+    // the killed runs left goes with the next save.
+    size_t left = 0;
+    for (AtomicFailPoint step : {ATOMIC_FAIL_CREATE, ATOMIC_FAIL_WRITE, ATOMIC_FAIL_SYNC,
+                                 ATOMIC_FAIL_CLOSE, ATOMIC_FAIL_RENAME}) {
+        kill_at = step;
+        const int status = in_child([&] {
+            atomic_file_step_hook(kill_self_at_step);
+            atomic_replace_file(target.c_str(), "half done", 9);
+        });
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        EXPECT_EQ(read_text(target), "before the kill") << "step " << step;
+        // Before the create nothing is left; after it, the temporary.
+        left += step == ATOMIC_FAIL_CREATE ? 0 : 1;
+        EXPECT_EQ(temporaries(dir).size(), left) << "step " << step;
+    }
 
     // A temporary of this process's own id (an earlier process that had it)
     // goes too; one of a process that still runs may be a save in progress,
