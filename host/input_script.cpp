@@ -9,15 +9,11 @@
 #include <strings.h>
 
 #include "console/machine.h"
-#include "platform/file_read.h"
+#include "host/script_lines.h"
 
 namespace {
 
-enum { SCRIPT_LINE_CHARS = 255, FIRST_CAPACITY = 64 };
-
-// The largest script file read: 64 MB, a step for each of four pads on every
-// frame of several hours of play. A script longer than that is no script.
-const uint64_t SCRIPT_FILE_LIMIT = 64ull << 20;
+enum { FIRST_CAPACITY = 64 };
 
 struct ButtonName {
     const char *name;
@@ -28,30 +24,6 @@ const ButtonName button_names[] = {
     {"A", 0x80},  {"B", 0x40},    {"SELECT", 0x20}, {"START", 0x10},
     {"UP", 0x08}, {"DOWN", 0x04}, {"LEFT", 0x02},   {"RIGHT", 0x01},
 };
-
-// A growing array of fixed-size records: 64 to start, doubled when full.
-struct GrowingArray {
-    void *items;
-    int count, capacity;
-};
-
-bool grow_append(GrowingArray *array, const void *item, size_t size) {
-    if (array->count == array->capacity) {
-        const int capacity = array->capacity ? array->capacity * 2 : FIRST_CAPACITY;
-        void *items = realloc(array->items, (size_t)capacity * size);
-        if (!items) return false;
-        array->items = items;
-        array->capacity = capacity;
-    }
-    memcpy((char *)array->items + (size_t)array->count * size, item, size);
-    array->count += 1;
-    return true;
-}
-
-void grow_free(GrowingArray *array) {
-    free(array->items);
-    *array = GrowingArray{};
-}
 
 struct ScriptState {
     GrowingArray steps; // InputStep, in file order
@@ -68,45 +40,6 @@ struct ZapperSchedule {
 
 ScriptState script;
 ZapperSchedule zapper_script;
-
-// The lines of a file read whole. Each line is cut to SCRIPT_LINE_CHARS
-// characters (without its line end); the rest of a longer line is dropped,
-// never read as a line of its own.
-struct LineReader {
-    const char *text;
-    size_t size, at;
-};
-
-bool read_line(LineReader *reader, char (&line)[SCRIPT_LINE_CHARS + 1]) {
-    if (reader->at >= reader->size) return false;
-    const char *start = reader->text + reader->at;
-    const size_t left = reader->size - reader->at;
-    const char *newline = (const char *)memchr(start, '\n', left);
-    const size_t length = newline ? (size_t)(newline - start) : left;
-    reader->at += length + (newline ? 1 : 0);
-    size_t kept = length < (size_t)SCRIPT_LINE_CHARS ? length : (size_t)SCRIPT_LINE_CHARS;
-    memcpy(line, start, kept);
-    line[kept] = 0;
-    kept = strlen(line); // a zero byte ends the line, as it would a C string
-    if (kept > 0 && line[kept - 1] == '\r') line[kept - 1] = 0;
-    return true;
-}
-
-// Reads a script file whole: a regular file of at most SCRIPT_FILE_LIMIT
-// bytes. On failure prints "<what> <path>: <reason>".
-bool read_script_file(const char *what, const char *path, uint8_t **text, size_t *size) {
-    FileReadResult result;
-    if (path && file_read_all(path, SCRIPT_FILE_LIMIT, text, size, &result)) return true;
-    char reason[160] = "no file given";
-    if (path) file_read_reason(&result, reason, sizeof reason);
-    fprintf(stderr, "%s%s: %s\n", what, path ? path : "", reason);
-    return false;
-}
-
-const char *skip_blanks(const char *p) {
-    while (*p == ' ' || *p == '\t') p++;
-    return p;
-}
 
 int32_t clamp_int32(long value) {
     return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : (int32_t)value;
@@ -177,47 +110,32 @@ void input_script_clear(void) {
     memset(script.pads, 0, sizeof script.pads);
 }
 
-bool input_script_load(const char *path) {
-    input_script_clear();
-    uint8_t *text = nullptr;
-    size_t size = 0;
-    if (!read_script_file("cannot read ", path, &text, &size)) return false;
-    const bool ok = input_script_load_text(path, (const char *)text, size);
-    free(text);
-    return ok;
+// One line of the pad script.
+static bool read_step_line(void *path, char *line, int, bool) {
+    const char *p = script_skip_blanks(line);
+    if (*p == 0 || *p == '#') return true;
+    char *end = nullptr;
+    const long frame = strtol(p, &end, 10);
+    if (end == p) return true;
+    p = script_skip_blanks(end);
+    if (strncmp(p, "DISK_", 5) == 0) {
+        // Disk commands go to the disk system, which this program does
+        // not have yet.
+        fprintf(stderr, "%s: bad disk command: %s\n", (const char *)path, p);
+        return false;
+    }
+    InputStep step = {clamp_int32(frame), 0, 0};
+    if (p[0] >= '1' && p[0] <= '4' && p[1] == ':') {
+        step.player = (uint8_t)(p[0] - '1');
+        p += 2;
+    }
+    step.buttons = parse_buttons(p);
+    return script_append(&script.steps, &step, sizeof step, FIRST_CAPACITY, (const char *)path, "");
 }
 
-bool input_script_load_text(const char *name, const char *text, size_t size) {
-    input_script_clear();
-    LineReader reader = {text, size, 0};
-    char line[SCRIPT_LINE_CHARS + 1];
-    bool ok = true;
-    int disk_events = 0;
-    while (ok && read_line(&reader, line)) {
-        const char *p = skip_blanks(line);
-        if (*p == 0 || *p == '#') continue;
-        char *end = nullptr;
-        const long frame = strtol(p, &end, 10);
-        if (end == p) continue;
-        p = skip_blanks(end);
-        if (strncmp(p, "DISK_", 5) == 0) {
-            // Disk commands go to the disk system, which this program does
-            // not have yet.
-            fprintf(stderr, "%s: bad disk command: %s\n", name, p);
-            ok = false;
-            break;
-        }
-        InputStep step = {clamp_int32(frame), 0, 0};
-        if (p[0] >= '1' && p[0] <= '4' && p[1] == ':') {
-            step.player = (uint8_t)(p[0] - '1');
-            p += 2;
-        }
-        step.buttons = parse_buttons(p);
-        if (!grow_append(&script.steps, &step, sizeof step)) {
-            fprintf(stderr, "cannot read %s: out of memory\n", name);
-            ok = false;
-        }
-    }
+// After the lines were read: the steps in frame order, or nothing at all.
+static bool finish_steps(const char *name, bool ok) {
+    const int disk_events = 0;
     if (ok && script.steps.count > 0) {
         script.order = (int *)malloc((size_t)script.steps.count * sizeof(int));
         if (!script.order) {
@@ -234,6 +152,16 @@ bool input_script_load_text(const char *name, const char *text, size_t size) {
     }
     printf("input: %d steps, %d disk events from %s\n", script.steps.count, disk_events, name);
     return true;
+}
+
+bool input_script_load(const char *path) {
+    input_script_clear();
+    return finish_steps(path, script_read_file(path, "", read_step_line, (void *)path));
+}
+
+bool input_script_load_text(const char *name, const char *text, size_t size) {
+    input_script_clear();
+    return finish_steps(name, script_read_text(text, size, read_step_line, (void *)name));
 }
 
 int input_script_step_count(void) {
@@ -279,39 +207,41 @@ void zapper_input_clear(void) {
     zapper_script.next = 0;
 }
 
+// One line of the Zapper schedule; `user` is the frame of the row before.
+struct ZapperReading {
+    const char *path;
+    long previous;
+};
+
+static bool read_zapper_line(void *user, char *line, int, bool) {
+    ZapperReading *reading = (ZapperReading *)user;
+    char *comment = strchr(line, '#');
+    if (comment) *comment = 0;
+    if (*script_skip_blanks(line) == 0) return true;
+    ZapperRow row;
+    if (!parse_zapper_line(line, &row) || row.frame < 0 || row.frame < reading->previous ||
+        row.trigger < 0 || row.trigger > 1) {
+        fprintf(stderr, "%s: Zapper input is ordered lines of FRAME X Y TRIGGER(0|1)\n",
+                reading->path);
+        return false;
+    }
+    reading->previous = row.frame;
+    return script_append(&zapper_script.rows, &row, sizeof row, FIRST_CAPACITY, reading->path,
+                         "Zapper input ");
+}
+
 bool zapper_input_load(const char *path) {
     zapper_input_clear();
-    uint8_t *text = nullptr;
-    size_t size = 0;
-    if (!read_script_file("cannot read Zapper input ", path, &text, &size)) return false;
-    const bool ok = zapper_input_load_text(path, (const char *)text, size);
-    free(text);
+    ZapperReading reading = {path, 0};
+    const bool ok = script_read_file(path, "Zapper input ", read_zapper_line, &reading);
+    if (!ok) zapper_input_clear();
     return ok;
 }
 
 bool zapper_input_load_text(const char *name, const char *text, size_t size) {
     zapper_input_clear();
-    LineReader reader = {text, size, 0};
-    char line[SCRIPT_LINE_CHARS + 1];
-    bool ok = true;
-    long previous = 0;
-    while (ok && read_line(&reader, line)) {
-        char *comment = strchr(line, '#');
-        if (comment) *comment = 0;
-        if (*skip_blanks(line) == 0) continue;
-        ZapperRow row;
-        if (!parse_zapper_line(line, &row) || row.frame < 0 || row.frame < previous ||
-            row.trigger < 0 || row.trigger > 1) {
-            fprintf(stderr, "%s: Zapper input is ordered lines of FRAME X Y TRIGGER(0|1)\n", name);
-            ok = false;
-            break;
-        }
-        previous = row.frame;
-        if (!grow_append(&zapper_script.rows, &row, sizeof row)) {
-            fprintf(stderr, "cannot read Zapper input %s: out of memory\n", name);
-            ok = false;
-        }
-    }
+    ZapperReading reading = {name, 0};
+    const bool ok = script_read_text(text, size, read_zapper_line, &reading);
     if (!ok) zapper_input_clear();
     return ok;
 }
@@ -331,4 +261,10 @@ void zapper_input_apply(long frame) {
         const ZapperRow &row = rows[zapper_script.next++];
         hw_zapper_aim(row.x, row.y, row.trigger != 0);
     }
+}
+
+void zapper_input_skip_before(long frame) {
+    const ZapperRow *rows = zapper_input_rows();
+    while (zapper_script.next < zapper_script.rows.count && rows[zapper_script.next].frame < frame)
+        zapper_script.next++;
 }

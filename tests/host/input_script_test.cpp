@@ -126,7 +126,8 @@ TEST_F(InputScript, RefusedFiles) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(input_script_load(dir.file("missing.txt").c_str()));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "cannot read " + dir.file("missing.txt") + ": No such file or directory (errno 2)\n");
+              "cannot read " + dir.file("missing.txt") +
+                  ": No such file or directory (errno 2)\n");
 }
 
 TEST_F(InputScript, TheWindowPlaysTheScriptOnlyWhenSwitchedOn) {

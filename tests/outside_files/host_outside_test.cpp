@@ -80,7 +80,7 @@ TEST_F(HostOutsideFiles, BrokenModulesAreRefusedBeforeTheLoader) {
     }
 }
 
-TEST_F(HostOutsideFiles, RomsScriptsAndSavesThatAreNoFiles) {
+TEST_F(HostOutsideFiles, RomsAndScriptsThatAreNoFiles) {
     const std::string module = QUARLE_INTERP_MODULE;
     const std::vector<OutsideKind> roms = files.kinds(ROM_LIMIT);
     const std::vector<OutsideKind> scripts = files.kinds(SCRIPT_LIMIT);
@@ -102,6 +102,21 @@ TEST_F(HostOutsideFiles, RomsScriptsAndSavesThatAreNoFiles) {
         expect_refused(
             host(module, rom, {"--zapper-port", "1", "--zapper-input", kind.path}, kind.as_nobody),
             "cannot read Zapper input " + kind.path + ": " + reason);
+    }
+}
+
+TEST_F(HostOutsideFiles, StatesThatAreNoFiles) {
+    // Far past the largest state this program writes.
+    const std::vector<OutsideKind> kinds = files.kinds(1ull << 30);
+    before = files.listing();
+    for (const OutsideKind &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string name = kind.name;
+        const std::string why = name == "a file past the size limit"
+                                    ? "not a save state"
+                                    : "cannot read the save state file: " + reason_of(kind, 0);
+        expect_refused(host(QUARLE_INTERP_MODULE, rom, {"--load-state", kind.path}, kind.as_nobody),
+                       "--load-state " + kind.path + ": " + why);
     }
 }
 

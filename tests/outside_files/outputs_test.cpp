@@ -10,10 +10,17 @@ namespace {
 
 using namespace outside;
 
-// Every output option that takes a plain path.
-const char *const output_options[] = {"--hash-out",  "--trace-out", "--state-out",
-                                      "--mem-out",   "--screenshot", "--wav-out",
-                                      "--frame-log", "--ring-out",  "--miss-log"};
+// Every output option of this build, with what comes before the path in
+// its value.
+struct OutputOption {
+    const char *name;
+    const char *before_path;
+};
+const OutputOption output_options[] = {
+    {"--hash-out", ""},  {"--trace-out", ""},    {"--state-out", ""},     {"--mem-out", ""},
+    {"--screenshot", ""}, {"--wav-out", ""},     {"--frame-log", ""},     {"--ring-out", ""},
+    {"--miss-log", ""},  {"--present-out", ""}, {"--save-state", "1:"},
+};
 
 struct Target {
     const char *what;
@@ -77,11 +84,12 @@ TEST_F(HostOutputs, NoOutputReplacesAnInputAnotherOutputOrWhatIsNoFile) {
         {"a device node", device, "is not a regular file"},
     };
     const std::vector<std::string> before = contents();
-    for (const char *option : output_options) {
+    for (const OutputOption &output : output_options) {
+        const char *option = output.name;
         for (const Target &t : targets) {
             if (t.path == device && !has_device) continue;
             SCOPED_TRACE(std::string(option) + " at " + t.what);
-            const BoundedRun r = host({option, t.path, "--save-file", save});
+            const BoundedRun r = host({option, output.before_path + t.path, "--save-file", save});
             EXPECT_EQ(r.code, 2) << r.err;
             EXPECT_NE(r.err.find(std::string(option) + ": " + t.path + " " + t.refusal + "\n"),
                       std::string::npos)
@@ -92,7 +100,7 @@ TEST_F(HostOutputs, NoOutputReplacesAnInputAnotherOutputOrWhatIsNoFile) {
         // first.
         SCOPED_TRACE(std::string(option) + " at another output");
         const char *second = std::string(option) == "--hash-out" ? "--wav-out" : "--hash-out";
-        const BoundedRun r = host({second, other, option, other});
+        const BoundedRun r = host({second, other, option, output.before_path + other});
         EXPECT_EQ(r.code, 2) << r.err;
         EXPECT_NE(r.err.find(": " + other + " is the same file as "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(option), std::string::npos) << r.err;
