@@ -153,7 +153,7 @@ TEST_F(WindowProgram, BadVirtualPadScripts) {
         HostRun run = scratch.run(
             {"--hidden", "--uncapped", "--exit-after", "10", "--virtual-pad", c.path, "--no-save"});
         EXPECT_EQ(run.code, 0) << run.err;
-        EXPECT_NE(run.err.find(c.message + "\n"), std::string::npos) << run.err;
+        EXPECT_NE(line_starting(run.err, c.message), "") << run.err;
         EXPECT_EQ(run.out.find("virtual controller attached"), std::string::npos) << run.out;
         EXPECT_NE(line_starting(run.out, "window benchmark: "), "") << "the game ran";
     }
