@@ -75,6 +75,10 @@ bool ini_write_text(const char *path, const std::string &text) {
     return atomic_replace_file(path, text.data(), text.size());
 }
 
+const char *ini_path_or(const char *path, const char *fallback) {
+    return path && *path ? path : fallback;
+}
+
 bool ini_is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string_view ini_trim_left(std::string_view text) {

@@ -21,6 +21,9 @@ bool ini_read_bounded_lines(const char *path, size_t limit, std::vector<std::str
 bool ini_write_lines(const char *path, const std::vector<std::string> &lines);
 bool ini_write_text(const char *path, const std::string &text);
 
+// The path, or `fallback` when it is null or empty.
+const char *ini_path_or(const char *path, const char *fallback);
+
 // Blanks are spaces, tabs, CR and LF.
 bool ini_is_blank(char c);
 std::string_view ini_trim(std::string_view text);
