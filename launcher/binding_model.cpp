@@ -14,6 +14,7 @@
 #include "launcher/gb_bindings.h"
 #include "launcher/genesis_bindings.h"
 #include "launcher/ini_key_writer.h"
+#include "launcher/ini_text.h"
 #include "launcher/launcher_context.h"
 #include "launcher/launcher_settings.h"
 #include "launcher/n64_input_cfg.h"
@@ -169,7 +170,7 @@ void store_pad_rename(launcher_context *ctx, Profile kind, int player, const cha
     int p = player - 1;
     if (!on_pad(ctx, p)) return;
     pad_binds_rename(store_spec(kind), input_ini(kind).c_str(), ctx->cfg.device_id[p], name);
-    zel_copy(ctx->pad_name[p], name);
+    zel_copy(ctx->pad_name[p], ini_clean(name).c_str());
 }
 
 // ---- Pad assignment ----
