@@ -324,17 +324,23 @@ TEST_F(InFolder, HandheldKeysResolveDuplicates) {
 }
 
 TEST_F(InFolder, HandheldWriterAppendsItsLinesAfterTheRunners) {
-    put_file("runtime_prefs.ini", "volume=80\r\n   keyboard.b.1 = key:1\nscale=2");
+    put_file("runtime_prefs.ini", "volume=80\r\nscale=2");
     gb_bindings_load("runtime_prefs.ini");
     gb_bindings_set("runtime_prefs.ini", 0, 0, 29); // Z leaves a's slot 0
     gb_bindings_set("runtime_prefs.ini", 1, 0, 600); // refused
     EXPECT_EQ(file_text("runtime_prefs.ini"),
-              "volume=80\nkeyboard.b.1=key:1\nscale=2\nkeyboard.up.0=key:29\nkeyboard.up.1=key:26\n"
+              "volume=80\nscale=2\nkeyboard.up.0=key:29\nkeyboard.up.1=key:26\n"
               "keyboard.down.0=key:81\nkeyboard.down.1=key:22\nkeyboard.left.0=key:80\n"
               "keyboard.left.1=key:4\nkeyboard.right.0=key:79\nkeyboard.right.1=key:7\n"
-              "keyboard.a.0=none\nkeyboard.a.1=key:13\nkeyboard.b.0=key:27\n"
+              "keyboard.a.0=none\nkeyboard.a.1=key:13\nkeyboard.b.0=key:27\nkeyboard.b.1=key:14\n"
               "keyboard.start.0=key:40\nkeyboard.start.1=none\nkeyboard.select.0=key:42\n"
               "keyboard.select.1=key:229\n");
+    // A line of the file is replaced where it stands.
+    put_file("runtime_prefs.ini", "volume=80\n   keyboard.b.1 = key:1\nscale=2\n");
+    gb_bindings_reset("runtime_prefs.ini");
+    std::string text = file_text("runtime_prefs.ini");
+    EXPECT_EQ(text.rfind("volume=80\nkeyboard.b.1=key:14\nscale=2\nkeyboard.up.0=key:82\n", 0), 0u)
+        << text;
 }
 
 // ---- the generic keybinds.ini ----
@@ -380,6 +386,14 @@ TEST_F(InFolder, DefaultKeybindsFile) {
     EXPECT_EQ(file_text("keybinds.ini"), std::string(kDefaultKeybindsHeader) + "[player1]\n" +
                                              kDefaultKeybindsRows + "[player2]\n" +
                                              kDefaultKeybindsRows);
+    testing::internal::CaptureStdout();
+    default_keybinds_load(nullptr); // read back: the same tables
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[Keybinds] Loaded keybinds.ini\n");
+    const int defaults[16] = {27, 29, 22, 4, 6, 25, 40, 229, 82, 81, 80, 79, 20, 8, 0, 0};
+    for (int row = 0; row < 16; row++) {
+        EXPECT_EQ(default_keybinds_get(1, row), defaults[row]) << row;
+        EXPECT_EQ(default_keybinds_get(2, row), defaults[row]) << row;
+    }
 
     put_file("keybinds.ini", "[player2]\nL2 = Q\nA = enter\n[Player1]\nb = Tab\n[player1]\nr3 = W\n");
     testing::internal::CaptureStdout();
