@@ -19,12 +19,14 @@ struct Alias {
 };
 
 const Alias kAliases[] = {
-    {"enter", 40, false},  {"return", 40, false},  {"tab", 43, false},     {"space", 44, false},
-    {"lshift", 225, false}, {"rshift", 229, false}, {"lctrl", 224, false}, {"rctrl", 228, false},
-    {"backslash", 49, false}, {"escape", 41, false}, {"esc", 41, false},   {"backspace", 42, false},
-    {"lalt", 226, true},   {"ralt", 230, true},    {"mouse1", 513, true},  {"mouse2", 514, true},
-    {"mouse3", 515, true}, {"mouse4", 516, true},  {"mouse5", 517, true},  {"lmb", 513, true},
-    {"mmb", 514, true},    {"rmb", 515, true},
+    {"enter", 40, false},  {"return", 40, false},  {"tab", 43, false},
+    {"space", 44, false},  {"lshift", 225, false}, {"rshift", 229, false},
+    {"lctrl", 224, false}, {"rctrl", 228, false},  {"backslash", 49, false},
+    {"escape", 41, false}, {"esc", 41, false},     {"backspace", 42, false},
+    {"lalt", 226, true},   {"ralt", 230, true},    {"mouse1", 513, true},
+    {"mouse2", 514, true}, {"mouse3", 515, true},  {"mouse4", 516, true},
+    {"mouse5", 517, true}, {"lmb", 513, true},     {"mmb", 514, true},
+    {"rmb", 515, true},
 };
 
 const char *const kMouseNames[] = {"Mouse1", "Mouse2", "Mouse3", "Mouse4", "Mouse5"};
@@ -35,7 +37,9 @@ const char *scancode_name(int code) {
     return name && *name ? name : nullptr;
 }
 
-bool is_mouse_code(int code) { return code >= ZEL_MOUSE_CODE_FIRST && code <= ZEL_MOUSE_CODE_LAST; }
+bool is_mouse_code(int code) {
+    return code >= ZEL_MOUSE_CODE_FIRST && code <= ZEL_MOUSE_CODE_LAST;
+}
 
 } // namespace
 

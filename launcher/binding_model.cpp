@@ -70,11 +70,17 @@ std::string input_ini(Profile p) {
     return path;
 }
 
-const PadBindSpec *store_spec(Profile p) { return p == P_PSX ? pad_spec_psx() : pad_spec_n64(); }
+const PadBindSpec *store_spec(Profile p) {
+    return p == P_PSX ? pad_spec_psx() : pad_spec_n64();
+}
 
-bool in_range(int value, int low, int high) { return value >= low && value <= high; }
+bool in_range(int value, int low, int high) {
+    return value >= low && value <= high;
+}
 
-bool usable_name(const char *name) { return name && *name && strcmp(name, "Gamepad") != 0; }
+bool usable_name(const char *name) {
+    return name && *name && strcmp(name, "Gamepad") != 0;
+}
 
 // A call for one player (numbered from 1): its profile, index and file.
 struct PlayerCall {
@@ -91,7 +97,9 @@ bool player_call(const launcher_context *ctx, int player, PlayerCall *call) {
     return true;
 }
 
-bool same_id(const char *a, const char *b) { return a && b && *a && strcasecmp(a, b) == 0; }
+bool same_id(const char *a, const char *b) {
+    return a && b && *a && strcasecmp(a, b) == 0;
+}
 
 std::string fallback_name(const char *id) {
     size_t length = id ? strlen(id) : 0;
@@ -104,7 +112,9 @@ bool on_pad(const launcher_context *ctx, int p) {
     return ctx->cfg.input_source[p] == 2 && ctx->cfg.device_id[p][0];
 }
 
-void set_label(char (&label)[ZEL_LABEL_CHARS], const char *text) { zel_copy(label, text); }
+void set_label(char (&label)[ZEL_LABEL_CHARS], const char *text) {
+    zel_copy(label, text);
+}
 
 void genesis_pad_label(const GenesisPadBinding &b, char (&label)[ZEL_LABEL_CHARS]) {
     const char *name = b.kind == 1 ? bind_pad_button_name(b.value) : nullptr;
@@ -114,8 +124,13 @@ void genesis_pad_label(const GenesisPadBinding &b, char (&label)[ZEL_LABEL_CHARS
         set_label(label, name ? name : "(unbound)");
 }
 
+// The frame's connected pads, however the count was set.
+int pad_count(const launcher_context *ctx) {
+    return zel_clamp(ctx->connected_pad_count, 0, ZEL_GAMEPAD_SLOTS);
+}
+
 const ConnectedPad *connected_pad(const launcher_context *ctx, const char *guid) {
-    for (int i = 0; i < ctx->connected_pad_count && i < ZEL_GAMEPAD_SLOTS; i++)
+    for (int i = 0; i < pad_count(ctx); i++)
         if (same_id(ctx->connected_pads[i].guid, guid)) return &ctx->connected_pads[i];
     return nullptr;
 }
@@ -123,7 +138,8 @@ const ConnectedPad *connected_pad(const launcher_context *ctx, const char *guid)
 // Whether another player on a gamepad (among the first `players`) holds the id.
 bool held_by_other(const launcher_context *ctx, int p, const char *id, int players) {
     for (int q = 0; q < players && q < ZEL_MAX_PLAYERS; q++)
-        if (q != p && ctx->cfg.input_source[q] == 2 && same_id(ctx->cfg.device_id[q], id)) return true;
+        if (q != p && ctx->cfg.input_source[q] == 2 && same_id(ctx->cfg.device_id[q], id))
+            return true;
     return false;
 }
 
@@ -183,19 +199,20 @@ void psx_assign(launcher_context *ctx) {
         if (ctx->cfg.input_source[p] != 2) continue;
         if (!ctx->cfg.device_id[p][0]) {
             const ConnectedPad *chosen = nullptr;
-            for (int i = 0; i < ctx->connected_pad_count && !chosen; i++) {
+            for (int i = 0; i < pad_count(ctx) && !chosen; i++) {
                 const ConnectedPad &pad = ctx->connected_pads[i];
                 if (pad.guid[0] && !held_by_other(ctx, p, pad.guid, players)) chosen = &pad;
             }
-            for (int i = 0; i < ctx->connected_pad_count && !chosen; i++)
+            for (int i = 0; i < pad_count(ctx) && !chosen; i++)
                 if (ctx->connected_pads[i].guid[0]) chosen = &ctx->connected_pads[i];
             if (chosen) {
                 zel_set_player_source(ctx, p, 2, chosen->instance_id, chosen->name, chosen->guid);
                 continue;
             }
-            if (ctx->connected_pad_count > 0) continue;
+            if (pad_count(ctx) > 0) continue;
             char id[ZEL_PAD_ID_CHARS], shown[ZEL_PAD_NAME_CHARS];
-            for (int n = 0; pad_binds_at(spec, ini.c_str(), n, id, sizeof id, shown, sizeof shown); n++) {
+            for (int n = 0; pad_binds_at(spec, ini.c_str(), n, id, sizeof id, shown, sizeof shown);
+                 n++) {
                 if (held_by_other(ctx, p, id, players)) continue;
                 const char *stored = pad_binds_name(spec, ini.c_str(), id);
                 std::string name = usable_name(stored) ? stored : fallback_name(id);
@@ -231,7 +248,7 @@ void snes_assign(launcher_context *ctx) {
     for (int p = 0; p < 2; p++) {
         if (ctx->cfg.input_source[p] != 2) continue;
         if (!ctx->cfg.device_id[p][0]) {
-            for (int i = 0; i < ctx->connected_pad_count; i++) {
+            for (int i = 0; i < pad_count(ctx); i++) {
                 const ConnectedPad &pad = ctx->connected_pads[i];
                 if (!pad.guid[0] || held_by_other(ctx, p, pad.guid, 2)) continue;
                 zel_set_player_source(ctx, p, 2, pad.instance_id, pad.name, pad.guid);
@@ -255,7 +272,9 @@ void snes_assign(launcher_context *ctx) {
 
 } // namespace
 
-const char *binds_config_path() { return paths.loaded ? paths.config.c_str() : nullptr; }
+const char *binds_config_path() {
+    return paths.loaded ? paths.config.c_str() : nullptr;
+}
 
 const char *binds_keybinds_path() {
     return paths.loaded && !paths.keybinds.empty() ? paths.keybinds.c_str() : nullptr;
@@ -352,8 +371,8 @@ void binds_refresh_labels(launcher_context *ctx, int player) {
         if (p > 1) break;
         bool gba = kind == P_GBA;
         for (int row = 0; row < default_keybinds_row_count(gba); row++)
-            set_label(ctx->key_label[p][row],
-                      bind_key_label(default_keybinds_get(player, default_keybinds_file_row(gba, row))));
+            set_label(ctx->key_label[p][row], bind_key_label(default_keybinds_get(
+                                                  player, default_keybinds_file_row(gba, row))));
         if (kind == P_SNES) gamepad_map_refresh_labels(ctx, p);
         break;
     }
@@ -379,7 +398,8 @@ void binds_set_key(launcher_context *ctx, int player, int row, int code) {
     case P_PSX:
     case P_GB: binds_set_key_slot(ctx, player, row, 0, code); return;
     case P_NES:
-        if (!nes_file_used(ctx) || p >= NES_KEYBIND_PLAYERS || !in_range(row, 0, NES_KEYBIND_ACTIONS - 1))
+        if (!nes_file_used(ctx) || p >= NES_KEYBIND_PLAYERS ||
+            !in_range(row, 0, NES_KEYBIND_ACTIONS - 1))
             return;
         nes_keybinds_set_key(file, p, row, code);
         break;
@@ -431,9 +451,10 @@ void binds_set_pad_binding(launcher_context *ctx, int player, int row, int kind,
         pad_binds_save_name(spec, ini.c_str(), id, ctx->pad_name[p], -1);
         pad_binds_binding_text(spec, ini.c_str(), id, row, ctx->pad_label[p][row], ZEL_LABEL_CHARS);
         if (profile == P_N64) {
-            int cfg_kind = kind == 1   ? N64_BIND_BUTTON
-                           : kind == 2 ? (direction < 0 ? N64_BIND_AXIS_NEGATIVE : N64_BIND_AXIS_POSITIVE)
-                                       : N64_BIND_NONE;
+            int cfg_kind = kind == 1 ? N64_BIND_BUTTON
+                           : kind == 2
+                               ? (direction < 0 ? N64_BIND_AXIS_NEGATIVE : N64_BIND_AXIS_POSITIVE)
+                               : N64_BIND_NONE;
             n64_input_cfg_set(keybinds_file(profile), 1, row, 0, cfg_kind,
                               cfg_kind == N64_BIND_NONE ? -1 : index);
         }
@@ -467,7 +488,8 @@ void binds_reset_player(launcher_context *ctx, int player) {
     case P_N64:
         if (ctx->cfg.input_source[p] == 2) {
             if (ctx->cfg.device_id[p][0])
-                pad_binds_reset_mapping(pad_spec_n64(), input_ini(kind).c_str(), ctx->cfg.device_id[p]);
+                pad_binds_reset_mapping(pad_spec_n64(), input_ini(kind).c_str(),
+                                        ctx->cfg.device_id[p]);
             n64_input_cfg_reset_device(file, 1);
         } else {
             n64_input_cfg_reset_device(file, 0);
@@ -499,16 +521,24 @@ void binds_reset_player(launcher_context *ctx, int player) {
     binds_refresh_labels(ctx, player);
 }
 
-void binds_n64_profile_save(launcher_context *ctx, int player) { store_profile_save(ctx, P_N64, player); }
+void binds_n64_profile_save(launcher_context *ctx, int player) {
+    store_profile_save(ctx, P_N64, player);
+}
 void binds_n64_pad_rename(launcher_context *ctx, int player, const char *name) {
     store_pad_rename(ctx, P_N64, player, name);
 }
-void binds_n64_pad_delete(launcher_context *ctx, int player) { store_pad_delete(ctx, P_N64, player); }
-void binds_psx_profile_save(launcher_context *ctx, int player) { store_profile_save(ctx, P_PSX, player); }
+void binds_n64_pad_delete(launcher_context *ctx, int player) {
+    store_pad_delete(ctx, P_N64, player);
+}
+void binds_psx_profile_save(launcher_context *ctx, int player) {
+    store_profile_save(ctx, P_PSX, player);
+}
 void binds_psx_pad_rename(launcher_context *ctx, int player, const char *name) {
     store_pad_rename(ctx, P_PSX, player, name);
 }
-void binds_psx_pad_delete(launcher_context *ctx, int player) { store_pad_delete(ctx, P_PSX, player); }
+void binds_psx_pad_delete(launcher_context *ctx, int player) {
+    store_pad_delete(ctx, P_PSX, player);
+}
 
 void binds_psx_keys_save(launcher_context *ctx) {
     if (profile_of(ctx) == P_PSX) psx_keybinds_save(keybinds_file(P_PSX));
@@ -556,7 +586,8 @@ bool binds_psx_pad_name_custom(launcher_context *ctx, const char *pad_id) {
 void binds_nes_camera_labels(launcher_context *ctx) {
     if (!nes_file_used(ctx)) return;
     for (int row = 0; row < NES_CAMERA_KEYS; row++)
-        set_label(ctx->camera_label[row], bind_key_label(nes_keybinds_camera_get(keybinds_file(P_NES), row)));
+        set_label(ctx->camera_label[row],
+                  bind_key_label(nes_keybinds_camera_get(keybinds_file(P_NES), row)));
 }
 
 void binds_nes_camera_set(launcher_context *ctx, int row, int code) {
@@ -593,11 +624,12 @@ void binds_save_pad_assignments(launcher_context *ctx) {
     for (int p = 0; p < ZEL_MAX_PLAYERS; p++) {
         if (ctx->cfg.input_source[p] != 2) continue;
         if (!ctx->cfg.device_id[p][0]) {
-            for (int i = 0; i < ctx->connected_pad_count; i++) {
+            for (int i = 0; i < pad_count(ctx); i++) {
                 const ConnectedPad &pad = ctx->connected_pads[i];
                 bool held = false;
                 for (int q = 0; q < p; q++)
-                    held |= ctx->cfg.input_source[q] == 2 && same_id(ctx->cfg.device_id[q], pad.guid);
+                    held |=
+                        ctx->cfg.input_source[q] == 2 && same_id(ctx->cfg.device_id[q], pad.guid);
                 if (!pad.guid[0] || held) continue;
                 zel_set_player_source(ctx, p, 2, pad.instance_id, pad.name, pad.guid);
                 break;
@@ -614,6 +646,7 @@ void binds_save_pad_assignments(launcher_context *ctx) {
             name = fallback_name(id);
         const ConnectedPad *pad = connected_pad(ctx, id);
         if (pad && usable_name(pad->name)) name = pad->name;
-        pad_binds_save_name(spec, ini.c_str(), id, name.c_str(), zel_clamp(ctx->cfg.deadzone[p], 0, 100));
+        pad_binds_save_name(spec, ini.c_str(), id, name.c_str(),
+                            zel_clamp(ctx->cfg.deadzone[p], 0, 100));
     }
 }

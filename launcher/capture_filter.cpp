@@ -90,7 +90,8 @@ int expected_pad(const launcher_context *ctx) {
 // The psx rows 0..3 are the d-pad: each takes only its own d-pad button, and
 // no other row takes those; the sticks bind only to the stick rows.
 bool psx_accepts_button(int row, int button) {
-    bool dpad = button >= SDL_CONTROLLER_BUTTON_DPAD_UP && button <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
+    bool dpad =
+        button >= SDL_CONTROLLER_BUTTON_DPAD_UP && button <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
     if (row >= 0 && row <= 3) return button == SDL_CONTROLLER_BUTTON_DPAD_UP + row;
     return !dpad;
 }

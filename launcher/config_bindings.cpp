@@ -17,14 +17,13 @@
 namespace {
 
 const char *const kHotkeyNames[ZEL_HOTKEYS] = {
-    "Fullscreen",  "Reset",          "Pause",         "PauseDimmed", "Turbo",       "WindowBigger",
-    "WindowSmaller", "VolumeUp",     "VolumeDown",    "DisplayPerf", "ToggleRenderer",
-    "SolarBrighter", "SolarDimmer",  "SolarLive",     "Rewind",      "SaveStateMenu",
-    "OpenLauncher",  "TurboToggle"};
+    "Fullscreen",    "Reset",     "Pause",      "PauseDimmed",   "Turbo",          "WindowBigger",
+    "WindowSmaller", "VolumeUp",  "VolumeDown", "DisplayPerf",   "ToggleRenderer", "SolarBrighter",
+    "SolarDimmer",   "SolarLive", "Rewind",     "SaveStateMenu", "OpenLauncher",   "TurboToggle"};
 // What the hotkeys show before config.ini is read.
 const char *const kHotkeyDefaults[ZEL_HOTKEYS] = {
-    "Alt+Return", "Ctrl+R", "Shift+P", "P", "Tab", "", "", "Keypad +", "Keypad -",
-    "F",          "R",      "",        "",  "",    "F8", "F7", "Ctrl+L", "F9"};
+    "Alt+Return", "Ctrl+R", "Shift+P", "P", "Tab", "",   "",   "Keypad +", "Keypad -",
+    "F",          "R",      "",        "",  "",    "F8", "F7", "Ctrl+L",   "F9"};
 
 // Positions Up, Down, Left, Right, Select, Start, A, B, X, Y, L, R, as the
 // 16-bit host spells SDL's names.
@@ -32,9 +31,9 @@ const char *const kGamepadDefaults[ZEL_GAMEPAD_MAP_POSITIONS] = {
     "DpadUp", "DpadDown", "DpadLeft", "DpadRight", "Back", "Start", "B", "A", "Y", "X", "Lb", "Rb"};
 const int kRowPositions[ZEL_GAMEPAD_MAP_POSITIONS] = {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 5, 4};
 // The names of SDL's game-controller buttons 0..14.
-const char *const kButtonNames[15] = {"A",  "B",  "X",  "Y",      "Back",     "Guide",    "Start",
-                                      "L3", "R3", "Lb", "Rb",     "DpadUp",   "DpadDown",
-                                      "DpadLeft", "DpadRight"};
+const char *const kButtonNames[15] = {"A",     "B",      "X",        "Y",        "Back",
+                                      "Guide", "Start",  "L3",       "R3",       "Lb",
+                                      "Rb",    "DpadUp", "DpadDown", "DpadLeft", "DpadRight"};
 
 const char *config_path() {
     const char *path = binds_config_path();
@@ -68,7 +67,9 @@ std::string_view before_comment(std::string_view value) {
     return ini_trim(value.substr(0, value.find('#')));
 }
 
-const char *list_key(int player) { return player == 1 ? "ControlsP2" : "Controls"; }
+const char *list_key(int player) {
+    return player == 1 ? "ControlsP2" : "Controls";
+}
 
 std::string join(const GamepadMapList &list) {
     std::string text;
@@ -163,11 +164,21 @@ std::string gamepad_map_label(const std::string &entry) {
         const char *entry;
         const char *label;
     };
-    static const Shown kShown[] = {
-        {"DpadUp", "D-Pad Up"}, {"DpadDown", "D-Pad Down"}, {"DpadLeft", "D-Pad Left"},
-        {"DpadRight", "D-Pad Right"}, {"Back", "Back"}, {"Guide", "Guide"}, {"Start", "Start"},
-        {"L1", "L1"}, {"Lb", "L1"}, {"R1", "R1"}, {"Rb", "R1"}, {"L2", "L2"}, {"R2", "R2"},
-        {"L3", "L3"}, {"R3", "R3"}};
+    static const Shown kShown[] = {{"DpadUp", "D-Pad Up"},
+                                   {"DpadDown", "D-Pad Down"},
+                                   {"DpadLeft", "D-Pad Left"},
+                                   {"DpadRight", "D-Pad Right"},
+                                   {"Back", "Back"},
+                                   {"Guide", "Guide"},
+                                   {"Start", "Start"},
+                                   {"L1", "L1"},
+                                   {"Lb", "L1"},
+                                   {"R1", "R1"},
+                                   {"Rb", "R1"},
+                                   {"L2", "L2"},
+                                   {"R2", "R2"},
+                                   {"L3", "L3"},
+                                   {"R3", "R3"}};
     if (entry.empty()) return "(unbound)";
     for (const Shown &s : kShown)
         if (ini_equal_nocase(entry, s.entry)) return s.label;

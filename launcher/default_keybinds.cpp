@@ -14,11 +14,12 @@
 
 namespace {
 
-const char *const kRows[DEFAULT_KEYBIND_ROWS] = {"a",  "b",    "x",    "y",     "l",  "r",
+const char *const kRows[DEFAULT_KEYBIND_ROWS] = {"a",     "b",      "x",  "y",    "l",    "r",
                                                  "start", "select", "up", "down", "left", "right",
-                                                 "l2", "r2",   "l3",   "r3"};
+                                                 "l2",    "r2",     "l3", "r3"};
 // X, Z, S, A, C, V, Return, Right Shift, the arrows, Q, E; l3 and r3 unbound.
-const int kDefaults[DEFAULT_KEYBIND_ROWS] = {27, 29, 22, 4, 6, 25, 40, 229, 82, 81, 80, 79, 20, 8, 0, 0};
+const int kDefaults[DEFAULT_KEYBIND_ROWS] = {27, 29, 22, 4,  6,  25, 40, 229,
+                                             82, 81, 80, 79, 20, 8,  0,  0};
 
 // Launcher rows up, down, left, right, a, b, x, y, l, r, start, select, and
 // gba's up, down, left, right, a, b, l, r, start, select.
@@ -44,7 +45,9 @@ DefaultKeybinds initial() {
 
 DefaultKeybinds binds = initial();
 
-int table(int player) { return player == 2 ? 1 : 0; }
+int table(int player) {
+    return player == 2 ? 1 : 0;
+}
 
 } // namespace
 
@@ -71,7 +74,8 @@ void default_keybinds_load(const char *path) {
         std::string name = ini_lower(ini_trim(line.substr(0, equals)));
         std::string value(ini_trim(line.substr(equals + 1)));
         for (int row = 0; row < DEFAULT_KEYBIND_ROWS; row++)
-            if (name == kRows[row]) binds.keys[player][row] = parse_bind_key_name(value.c_str(), true);
+            if (name == kRows[row])
+                binds.keys[player][row] = parse_bind_key_name(value.c_str(), true);
     }
     printf("[Keybinds] Loaded %s\n", binds.path);
     fflush(stdout);
@@ -124,4 +128,6 @@ int default_keybinds_file_row(bool gba, int row) {
     return gba ? kGbaRowMap[row] : kRowMap[row];
 }
 
-int default_keybinds_row_count(bool gba) { return gba ? 10 : 12; }
+int default_keybinds_row_count(bool gba) {
+    return gba ? 10 : 12;
+}

@@ -12,7 +12,8 @@
 
 namespace {
 
-const char *const kActions[GB_ACTIONS] = {"up", "down", "left", "right", "a", "b", "start", "select"};
+const char *const kActions[GB_ACTIONS] = {"up", "down", "left",  "right",
+                                          "a",  "b",    "start", "select"};
 const int kDefaults[GB_ACTIONS][GB_SLOTS] = {{82, 26}, {81, 22}, {80, 4}, {79, 7},
                                              {29, 13}, {27, 14}, {40, 0}, {42, 229}};
 
@@ -23,7 +24,9 @@ struct GbBindings {
 
 GbBindings gb;
 
-const char *path_or_default(const char *path) { return ini_path_or(path, "runtime_prefs.ini"); }
+const char *path_or_default(const char *path) {
+    return ini_path_or(path, "runtime_prefs.ini");
+}
 
 void ensure_loaded(const char *path) {
     if (!gb.loaded) gb_bindings_load(path);
@@ -59,7 +62,8 @@ void resolve_duplicates() {
             }
             for (int a = 0; a < GB_ACTIONS; a++)
                 for (int s = 0; s < GB_SLOTS; s++)
-                    if (gb.keys[a][s] == key && (a != best_action || s != best_slot)) gb.keys[a][s] = 0;
+                    if (gb.keys[a][s] == key && (a != best_action || s != best_slot))
+                        gb.keys[a][s] = 0;
         }
     }
 }

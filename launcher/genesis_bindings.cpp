@@ -12,7 +12,7 @@
 
 namespace {
 
-const char *const kButtons[GENESIS_BUTTONS] = {"Up", "Down", "Left",  "Right", "A", "B",
+const char *const kButtons[GENESIS_BUTTONS] = {"Up", "Down",  "Left", "Right", "A", "B",
                                                "C",  "Start", "X",    "Y",     "Z", "Mode"};
 const int kDefaultKeys[2][GENESIS_BUTTONS] = {{82, 81, 80, 79, 29, 27, 6, 40, 4, 22, 7, 42},
                                               {12, 14, 13, 15, 17, 16, 54, 229, 24, 18, 19, 56}};
@@ -26,7 +26,9 @@ struct GenesisBindings {
 
 GenesisBindings genesis;
 
-const char *path_or_default(const char *path) { return ini_path_or(path, "settings.ini"); }
+const char *path_or_default(const char *path) {
+    return ini_path_or(path, "settings.ini");
+}
 
 void ensure_loaded(const char *path) {
     if (!genesis.loaded) genesis_bindings_load(path);
@@ -69,7 +71,9 @@ std::string pad_text(const GenesisPadBinding &b) {
     return text;
 }
 
-std::string_view after_blanks(std::string_view line) { return ini_trim_left(line); }
+std::string_view after_blanks(std::string_view line) {
+    return ini_trim_left(line);
+}
 
 // "<name>", blanks, "=" at the start of the line (after blanks), exact case.
 bool assigns(std::string_view line, const std::string &name) {
@@ -95,7 +99,8 @@ void genesis_bindings_load(const char *path) {
             size_t close = line.find(']');
             if (close == std::string_view::npos) continue;
             std::string_view name = line.substr(1, close - 1);
-            if (name.size() == 8 && name.substr(0, 7) == "input.p" && name[7] >= '1' && name[7] <= '4')
+            if (name.size() == 8 && name.substr(0, 7) == "input.p" && name[7] >= '1' &&
+                name[7] <= '4')
                 player = name[7] - '1';
             continue;
         }
@@ -162,7 +167,8 @@ void genesis_bindings_write_player(const char *path, int player) {
         wanted.push_back({std::string("key.") + kButtons[b], line});
     }
     for (int b = 0; b < GENESIS_BUTTONS; b++) {
-        std::string text = std::string("pad.") + kButtons[b] + " = " + pad_text(genesis.pads[player][b]);
+        std::string text =
+            std::string("pad.") + kButtons[b] + " = " + pad_text(genesis.pads[player][b]);
         wanted.push_back({std::string("pad.") + kButtons[b], text});
     }
 

@@ -46,7 +46,9 @@ void split(const std::string &bytes, size_t limit, std::vector<std::string> &lin
     }
 }
 
-char lower_char(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
+char lower_char(char c) {
+    return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
+}
 
 } // namespace
 
@@ -79,7 +81,9 @@ const char *ini_path_or(const char *path, const char *fallback) {
     return path && *path ? path : fallback;
 }
 
-bool ini_is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool ini_is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string_view ini_trim_left(std::string_view text) {
     size_t i = 0;
@@ -93,7 +97,9 @@ std::string_view ini_trim_right(std::string_view text) {
     return text.substr(0, n);
 }
 
-std::string_view ini_trim(std::string_view text) { return ini_trim_right(ini_trim_left(text)); }
+std::string_view ini_trim(std::string_view text) {
+    return ini_trim_right(ini_trim_left(text));
+}
 
 std::string ini_lower(std::string_view text) {
     std::string out(text);

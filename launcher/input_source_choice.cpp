@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "launcher/binding_model.h"
+#include "launcher/ini_key_writer.h"
 #include "launcher/launcher_context.h"
 #include "launcher/launcher_settings.h"
 #include "launcher/launcher_translate.h"
 #include "launcher/pad_binds.h"
-#include "launcher/ini_key_writer.h"
 #include "launcher/zel_text.h"
 
 namespace {
@@ -30,9 +30,13 @@ struct Candidate {
 
 const int kMaxCandidates = 32;
 
-bool same_id(const char *a, const char *b) { return a && b && *a && strcasecmp(a, b) == 0; }
+bool same_id(const char *a, const char *b) {
+    return a && b && *a && strcasecmp(a, b) == 0;
+}
 
-bool usable_name(const char *name) { return name && *name && strcmp(name, "Gamepad") != 0; }
+bool usable_name(const char *name) {
+    return name && *name && strcmp(name, "Gamepad") != 0;
+}
 
 bool is_profile(const launcher_context *ctx, const char *id) {
     return ctx->profile && ctx->profile->id && strcmp(ctx->profile->id, id) == 0;
@@ -68,7 +72,9 @@ void add_candidate(std::vector<Candidate> &list, const launcher_context *ctx, co
     list.push_back({id, name, pad ? pad->instance_id : 0, pad != nullptr});
 }
 
-std::string or_controller(const char *name) { return usable_name(name) ? name : "Controller"; }
+std::string or_controller(const char *name) {
+    return usable_name(name) ? name : "Controller";
+}
 
 std::vector<Candidate> candidates(launcher_context *ctx, int player) {
     std::vector<Candidate> list;
@@ -118,7 +124,9 @@ void choose_pad(launcher_context *ctx, int player, const Candidate &c) {
 
 } // namespace
 
-void zel_register_menu_selectable(ZelMenuSelectable selectable) { menu_selectable = selectable; }
+void zel_register_menu_selectable(ZelMenuSelectable selectable) {
+    menu_selectable = selectable;
+}
 
 void zel_draw_input_source_combo(launcher_context *ctx, int player, const MenuStyle *style) {
     if (!ctx || player < 0 || player >= ZEL_MAX_PLAYERS) return;
@@ -154,8 +162,8 @@ void zel_draw_input_source_combo(launcher_context *ctx, int player, const MenuSt
                 zel_set_player_source(ctx, player, 2, pad.instance_id, pad.name, pad.guid);
         }
         if (!count)
-            choice_row(style, label(ctx, "(no gamepad connected)", "SIN MANDO CONECTADO"), false, false,
-                       row++);
+            choice_row(style, label(ctx, "(no gamepad connected)", "SIN MANDO CONECTADO"), false,
+                       false, row++);
         return;
     }
 
@@ -165,7 +173,8 @@ void zel_draw_input_source_combo(launcher_context *ctx, int player, const MenuSt
         if (c.connected)
             snprintf(text, sizeof text, "%s", c.name.c_str());
         else
-            snprintf(text, sizeof text, "%s %s", c.name.c_str(), launcher_translate("(disconnected)"));
+            snprintf(text, sizeof text, "%s %s", c.name.c_str(),
+                     launcher_translate("(disconnected)"));
         bool selected = source == 2 && same_id(ctx->cfg.device_id[player], c.id.c_str());
         bool enabled = !held_by_other(ctx, player, c.id.c_str());
         if (choice_row(style, text, selected, enabled, row++)) choose_pad(ctx, player, c);

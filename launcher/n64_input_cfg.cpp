@@ -21,30 +21,63 @@ struct Binding {
 
 const char *const kDevices[N64_DEVICES] = {"kb", "pad"};
 const char *const kInputs[N64_INPUTS] = {
-    "A",      "B",      "Z",      "START",   "DPAD_UP",  "DPAD_DOWN",  "DPAD_LEFT",  "DPAD_RIGHT",
-    "L",      "R",      "C_UP",   "C_DOWN",  "C_LEFT",   "C_RIGHT",    "STICK_UP",   "STICK_DOWN",
-    "STICK_LEFT", "STICK_RIGHT"};
+    "A",         "B",          "Z",        "START",      "DPAD_UP",    "DPAD_DOWN",
+    "DPAD_LEFT", "DPAD_RIGHT", "L",        "R",          "C_UP",       "C_DOWN",
+    "C_LEFT",    "C_RIGHT",    "STICK_UP", "STICK_DOWN", "STICK_LEFT", "STICK_RIGHT"};
 // Field kinds in the file, indexed by kind (none has no prefix).
-const char *const kKindNames[] = {"none", "key", "button", "axis+", "axis-",
-                                  "joybtn", "joyaxis+", "joyaxis-"};
+const char *const kKindNames[] = {"none",  "key",    "button",   "axis+",
+                                  "axis-", "joybtn", "joyaxis+", "joyaxis-"};
 
 constexpr Binding kNone = {N64_BIND_NONE, -1};
-constexpr Binding K(int code) { return {N64_BIND_KEY, code}; }
-constexpr Binding B(int button) { return {N64_BIND_BUTTON, button}; }
-constexpr Binding P(int axis) { return {N64_BIND_AXIS_POSITIVE, axis}; }
-constexpr Binding M(int axis) { return {N64_BIND_AXIS_NEGATIVE, axis}; }
+constexpr Binding K(int code) {
+    return {N64_BIND_KEY, code};
+}
+constexpr Binding B(int button) {
+    return {N64_BIND_BUTTON, button};
+}
+constexpr Binding P(int axis) {
+    return {N64_BIND_AXIS_POSITIVE, axis};
+}
+constexpr Binding M(int axis) {
+    return {N64_BIND_AXIS_NEGATIVE, axis};
+}
 
-const Binding kDefaults[N64_DEVICES][N64_INPUTS][N64_INDEXES] = {
-    {{K(27), kNone}, {K(29), kNone}, {K(225), K(44)}, {K(40), K(88)},
-     {K(82), kNone}, {K(81), kNone}, {K(80), kNone}, {K(79), kNone},
-     {K(20), kNone}, {K(8), kNone},  {K(12), kNone}, {K(14), kNone},
-     {K(13), kNone}, {K(15), kNone}, {K(26), kNone}, {K(22), kNone},
-     {K(4), kNone},  {K(7), kNone}},
-    {{B(0), kNone},  {B(1), kNone},  {P(4), P(5)},   {B(6), kNone},
-     {B(11), kNone}, {B(12), kNone}, {B(13), kNone}, {B(14), kNone},
-     {B(9), kNone},  {B(10), kNone}, {M(3), kNone},  {P(3), kNone},
-     {M(2), kNone},  {P(2), kNone},  {M(1), kNone},  {P(1), kNone},
-     {M(0), kNone},  {P(0), kNone}}};
+const Binding kDefaults[N64_DEVICES][N64_INPUTS][N64_INDEXES] = {{{K(27), kNone},
+                                                                  {K(29), kNone},
+                                                                  {K(225), K(44)},
+                                                                  {K(40), K(88)},
+                                                                  {K(82), kNone},
+                                                                  {K(81), kNone},
+                                                                  {K(80), kNone},
+                                                                  {K(79), kNone},
+                                                                  {K(20), kNone},
+                                                                  {K(8), kNone},
+                                                                  {K(12), kNone},
+                                                                  {K(14), kNone},
+                                                                  {K(13), kNone},
+                                                                  {K(15), kNone},
+                                                                  {K(26), kNone},
+                                                                  {K(22), kNone},
+                                                                  {K(4), kNone},
+                                                                  {K(7), kNone}},
+                                                                 {{B(0), kNone},
+                                                                  {B(1), kNone},
+                                                                  {P(4), P(5)},
+                                                                  {B(6), kNone},
+                                                                  {B(11), kNone},
+                                                                  {B(12), kNone},
+                                                                  {B(13), kNone},
+                                                                  {B(14), kNone},
+                                                                  {B(9), kNone},
+                                                                  {B(10), kNone},
+                                                                  {M(3), kNone},
+                                                                  {P(3), kNone},
+                                                                  {M(2), kNone},
+                                                                  {P(2), kNone},
+                                                                  {M(1), kNone},
+                                                                  {P(1), kNone},
+                                                                  {M(0), kNone},
+                                                                  {P(0), kNone}}};
 
 struct N64Input {
     Binding table[N64_DEVICES][N64_INPUTS][N64_INDEXES];
@@ -53,7 +86,9 @@ struct N64Input {
 
 N64Input n64;
 
-const char *path_or_default(const char *path) { return ini_path_or(path, "input.cfg"); }
+const char *path_or_default(const char *path) {
+    return ini_path_or(path, "input.cfg");
+}
 
 void ensure_loaded(const char *path) {
     if (!n64.loaded) n64_input_cfg_load(path);
@@ -148,11 +183,10 @@ void n64_input_cfg_reset_device(const char *path, int device) {
 }
 
 void n64_input_cfg_write(const char *path) {
-    std::string text =
-        "# Brindlewick input bindings - managed by the launcher's\n"
-        "# per-controller rebinding menu. Format: <dev>.<input>.<idx>=<field>\n"
-        "#   dev:   kb (keyboard) | pad (controller, shared by all gamepads)\n"
-        "#   field: key:<scancode> | button:<n> | axis+:<n> | axis-:<n> | none\n";
+    std::string text = "# Brindlewick input bindings - managed by the launcher's\n"
+                       "# per-controller rebinding menu. Format: <dev>.<input>.<idx>=<field>\n"
+                       "#   dev:   kb (keyboard) | pad (controller, shared by all gamepads)\n"
+                       "#   field: key:<scancode> | button:<n> | axis+:<n> | axis-:<n> | none\n";
     char line[96];
     for (int device = 0; device < N64_DEVICES; device++) {
         for (int input = 0; input < N64_INPUTS; input++) {
@@ -163,8 +197,8 @@ void n64_input_cfg_write(const char *path) {
                     snprintf(field, sizeof field, "none");
                 else
                     snprintf(field, sizeof field, "%s:%d", kKindNames[b.kind], b.value);
-                snprintf(line, sizeof line, "%s.%s.%d=%s\n", kDevices[device], kInputs[input], index,
-                         field);
+                snprintf(line, sizeof line, "%s.%s.%d=%s\n", kDevices[device], kInputs[input],
+                         index, field);
                 text += line;
             }
         }
@@ -173,9 +207,9 @@ void n64_input_cfg_write(const char *path) {
 }
 
 void n64_binding_label(int kind, int value, char *out, size_t size) {
-    static const char *const kButtons[] = {"A",  "B",  "X",  "Y",  "Back", "Guide", "Start", "L3",
-                                           "R3", "LB", "RB", "D-Pad Up", "D-Pad Down",
-                                           "D-Pad Left", "D-Pad Right"};
+    static const char *const kButtons[] = {
+        "A",  "B",  "X",  "Y",        "Back",       "Guide",      "Start",      "L3",
+        "R3", "LB", "RB", "D-Pad Up", "D-Pad Down", "D-Pad Left", "D-Pad Right"};
     static const char *const kPositive[] = {"L-Stick Right", "L-Stick Down", "R-Stick Right",
                                             "R-Stick Down",  "LT",           "RT"};
     static const char *const kNegative[] = {"L-Stick Left", "L-Stick Up", "R-Stick Left",

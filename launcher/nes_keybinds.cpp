@@ -17,8 +17,8 @@ namespace {
 const char *const kActions[NES_KEYBIND_ACTIONS] = {"up", "down", "left",  "right",
                                                    "a",  "b",    "start", "select"};
 const char *const kCameraNames[NES_CAMERA_KEYS] = {
-    "look_up",  "look_down", "look_left",      "look_right",    "roll_left", "roll_right",
-    "zoom_in",  "zoom_out",  "sprite_smaller", "sprite_larger", "reset",     "toggle"};
+    "look_up", "look_down", "look_left",      "look_right",    "roll_left", "roll_right",
+    "zoom_in", "zoom_out",  "sprite_smaller", "sprite_larger", "reset",     "toggle"};
 
 // Players 1 and 2; players 3 and 4 are unbound. Player 2's start and player
 // 1's select share key 49 in the defaults.
@@ -40,7 +40,9 @@ struct NesKeybinds {
 
 NesKeybinds nes;
 
-const char *path_or_default(const char *path) { return ini_path_or(path, "keybinds.ini"); }
+const char *path_or_default(const char *path) {
+    return ini_path_or(path, "keybinds.ini");
+}
 
 void ensure_loaded(const char *path) {
     if (!nes.loaded) nes_keybinds_load(path);
@@ -55,7 +57,9 @@ void set_defaults() {
     nes.zapper_crosshair = true;
 }
 
-const char *key_name(int code) { return bind_key_file_name(code, false); }
+const char *key_name(int code) {
+    return bind_key_file_name(code, false);
+}
 
 bool switch_on(std::string_view value) {
     std::string lower = ini_lower(value.substr(0, 15));
@@ -68,9 +72,15 @@ int find_name(const char *const *names, int count, const std::string &name) {
     return -1;
 }
 
-bool valid_player(int player) { return player >= 0 && player < NES_KEYBIND_PLAYERS; }
-bool valid_action(int action) { return action >= 0 && action < NES_KEYBIND_ACTIONS; }
-bool valid_camera(int row) { return row >= 0 && row < NES_CAMERA_KEYS; }
+bool valid_player(int player) {
+    return player >= 0 && player < NES_KEYBIND_PLAYERS;
+}
+bool valid_action(int action) {
+    return action >= 0 && action < NES_KEYBIND_ACTIONS;
+}
+bool valid_camera(int row) {
+    return row >= 0 && row < NES_CAMERA_KEYS;
+}
 
 void write_player_key(const char *path, int player, int action) {
     char section[24];
@@ -87,7 +97,9 @@ void write_camera_key(const char *path, int row) {
 const char *nes_keybinds_action_name(int action) {
     return valid_action(action) ? kActions[action] : "";
 }
-const char *nes_keybinds_camera_name(int row) { return valid_camera(row) ? kCameraNames[row] : ""; }
+const char *nes_keybinds_camera_name(int row) {
+    return valid_camera(row) ? kCameraNames[row] : "";
+}
 
 void nes_keybinds_load(const char *path) {
     path = path_or_default(path);
@@ -147,11 +159,10 @@ bool nes_keybinds_read(const char *path) {
 }
 
 void nes_keybinds_write_default(const char *path) {
-    std::string text =
-        "# NES Controller Keybinds\n"
-        "# Edit key names to customize. Use SDL key names.\n"
-        "# Common keys: Z, X, Tab, Return, Up, Down, Left, Right\n"
-        "# A, B, C, ..., W, S, D, K, L, Space, Left Shift, Right Shift\n\n";
+    std::string text = "# NES Controller Keybinds\n"
+                       "# Edit key names to customize. Use SDL key names.\n"
+                       "# Common keys: Z, X, Tab, Return, Up, Down, Left, Right\n"
+                       "# A, B, C, ..., W, S, D, K, L, Space, Left Shift, Right Shift\n\n";
     char line[128];
     for (int player = 0; player < NES_KEYBIND_PLAYERS; player++) {
         snprintf(line, sizeof line, "[player%d]\n", player + 1);

@@ -14,54 +14,87 @@
 
 namespace {
 
-const char *const kPsxActions[] = {"up",      "down",     "left",    "right",    "triangle",
-                                   "circle",  "cross",    "square",  "l1",       "l2",
-                                   "r1",      "r2",       "l3",      "r3",       "start",
-                                   "select",  "ls_up",    "ls_down", "ls_left",  "ls_right",
-                                   "rs_up",   "rs_down",  "rs_left", "rs_right"};
-const char *const kPsxDefaults[] = {"dpup",      "dpdown",        "dpleft",       "dpright",
-                                    "y",         "b",             "a",            "x",
-                                    "leftshoulder", "lefttrigger", "rightshoulder", "righttrigger",
-                                    "leftstick", "rightstick",    "start",        "back",
-                                    "lefty-",    "lefty+",        "leftx-",       "leftx+",
-                                    "righty-",   "righty+",       "rightx-",      "rightx+"};
+const char *const kPsxActions[] = {
+    "up",    "down",    "left",    "right",    "triangle", "circle",  "cross",   "square",
+    "l1",    "l2",      "r1",      "r2",       "l3",       "r3",      "start",   "select",
+    "ls_up", "ls_down", "ls_left", "ls_right", "rs_up",    "rs_down", "rs_left", "rs_right"};
+const char *const kPsxDefaults[] = {"dpup",
+                                    "dpdown",
+                                    "dpleft",
+                                    "dpright",
+                                    "y",
+                                    "b",
+                                    "a",
+                                    "x",
+                                    "leftshoulder",
+                                    "lefttrigger",
+                                    "rightshoulder",
+                                    "righttrigger",
+                                    "leftstick",
+                                    "rightstick",
+                                    "start",
+                                    "back",
+                                    "lefty-",
+                                    "lefty+",
+                                    "leftx-",
+                                    "leftx+",
+                                    "righty-",
+                                    "righty+",
+                                    "rightx-",
+                                    "rightx+"};
 const char *const kPsxPrefixes[] = {"ls_", "rs_"};
 
-const char *const kN64Actions[] = {"a",          "b",         "z",          "start",
-                                   "dpad_up",    "dpad_down", "dpad_left",  "dpad_right",
-                                   "l",          "r",         "c_up",       "c_down",
-                                   "c_left",     "c_right",   "stick_up",   "stick_down",
-                                   "stick_left", "stick_right"};
-const char *const kN64Defaults[] = {"a",       "b",       "lefttrigger+", "start",
-                                    "dpup",    "dpdown",  "dpleft",       "dpright",
-                                    "leftshoulder", "rightshoulder", "righty-", "righty+",
-                                    "rightx-", "rightx+", "lefty-",       "lefty+",
-                                    "leftx-",  "leftx+"};
+const char *const kN64Actions[] = {"a",          "b",          "z",          "start",   "dpad_up",
+                                   "dpad_down",  "dpad_left",  "dpad_right", "l",       "r",
+                                   "c_up",       "c_down",     "c_left",     "c_right", "stick_up",
+                                   "stick_down", "stick_left", "stick_right"};
+const char *const kN64Defaults[] = {
+    "a",       "b",       "lefttrigger+", "start",         "dpup",    "dpdown",
+    "dpleft",  "dpright", "leftshoulder", "rightshoulder", "righty-", "righty+",
+    "rightx-", "rightx+", "lefty-",       "lefty+",        "leftx-",  "leftx+"};
 
 const PadBindSpec kPsxSpec = {
-    kPsxActions, kPsxDefaults, 24, 0, 4, 10, 9,
+    kPsxActions,
+    kPsxDefaults,
+    24,
+    0,
+    4,
+    10,
+    9,
     "; Quenthral input mapping. PSX buttons are active when any listed\n"
     "; source is pressed. Per-device overrides live in [mapping.<guid>].\n"
     "; [gamepads] lists previously used pads (guid = display name).\n\n"
     "[controller]\nenabled = true\ndevice = 0\ndeadzone = 3277\n\n",
-    kPsxPrefixes, 2};
+    kPsxPrefixes,
+    2};
 
 const PadBindSpec kN64Spec = {
-    kN64Actions, kN64Defaults, 18, 4, 4, 15, 0,
+    kN64Actions,
+    kN64Defaults,
+    18,
+    4,
+    4,
+    15,
+    0,
     "; cobbleton input mapping. An N64 input is active when its listed source is\n"
     "; pressed. Per-device overrides live in [mapping.<guid>], keyed by SDL\n"
     "; joystick GUID so each controller keeps its own layout.\n"
     "; [gamepads] lists previously used pads (guid = display name).\n"
     "; Keyboard binds are NOT here \xE2\x80\x94 they stay in the runners' own input.cfg.\n\n",
-    nullptr, 0};
+    nullptr,
+    0};
 
 PadBindStore stores[ZEL_PAD_MAX_STORES];
 
 typedef char Mapping[ZEL_PAD_MAX_ACTIONS][ZEL_PAD_VALUE_CHARS];
 
-int action_count(const PadBindSpec *spec) { return zel_clamp(spec->count, 0, ZEL_PAD_MAX_ACTIONS); }
+int action_count(const PadBindSpec *spec) {
+    return zel_clamp(spec->count, 0, ZEL_PAD_MAX_ACTIONS);
+}
 
-const char *path_or_default(const char *path) { return ini_path_or(path, "input.ini"); }
+const char *path_or_default(const char *path) {
+    return ini_path_or(path, "input.ini");
+}
 
 void clear_store(PadBindStore *store, const PadBindSpec *spec) {
     memset(store, 0, sizeof *store);
@@ -73,7 +106,9 @@ void spec_defaults(const PadBindSpec *spec, Mapping &out) {
     for (int i = 0; i < action_count(spec); i++) zel_copy(out[i], spec->defaults[i]);
 }
 
-std::string lower_id(std::string_view id) { return ini_lower(id.substr(0, ZEL_PAD_ID_CHARS - 1)); }
+std::string lower_id(std::string_view id) {
+    return ini_lower(id.substr(0, ZEL_PAD_ID_CHARS - 1));
+}
 
 PadSlot *find_slot(PadBindStore *store, const char *id) {
     if (!id || !*id) return nullptr;
@@ -245,7 +280,8 @@ void write_store(PadBindStore *store) {
         snprintf(buffer, sizeof buffer, "%-*s = %d\n", width, "deadzone",
                  zel_clamp(slot.deadzone, 0, 100));
         text += buffer;
-        snprintf(buffer, sizeof buffer, "%-*s = %d\n", width, "name_custom", slot.name_custom ? 1 : 0);
+        snprintf(buffer, sizeof buffer, "%-*s = %d\n", width, "name_custom",
+                 slot.name_custom ? 1 : 0);
         text += buffer;
         action_lines(slot.mapping);
         text += "\n";
@@ -253,12 +289,18 @@ void write_store(PadBindStore *store) {
     ini_write_text(store->path, text);
 }
 
-bool usable_name(const char *name) { return name && *name && strcmp(name, "Gamepad") != 0; }
+bool usable_name(const char *name) {
+    return name && *name && strcmp(name, "Gamepad") != 0;
+}
 
 } // namespace
 
-const PadBindSpec *pad_spec_psx() { return &kPsxSpec; }
-const PadBindSpec *pad_spec_n64() { return &kN64Spec; }
+const PadBindSpec *pad_spec_psx() {
+    return &kPsxSpec;
+}
+const PadBindSpec *pad_spec_n64() {
+    return &kN64Spec;
+}
 
 PadBindStore *pad_binds_claim(const PadBindSpec *spec) {
     if (!spec) return nullptr;
@@ -361,8 +403,8 @@ bool pad_binds_known(const PadBindSpec *spec, const char *path, const char *id) 
     return store && find_slot(store, id);
 }
 
-void pad_binds_binding_text(const PadBindSpec *spec, const char *path, const char *id,
-                            int action, char *out, size_t size) {
+void pad_binds_binding_text(const PadBindSpec *spec, const char *path, const char *id, int action,
+                            char *out, size_t size) {
     PadBindStore *store = pad_binds_open(spec, path);
     const char *text = "(unbound)";
     if (store && action >= 0 && action < action_count(spec)) {

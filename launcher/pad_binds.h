@@ -20,14 +20,14 @@ enum {
 
 // One console's description (read-only).
 struct PadBindSpec {
-    const char *const *actions; // action keys, at most 24
+    const char *const *actions;  // action keys, at most 24
     const char *const *defaults; // SDL game-controller names ("dpup", "lefty-")
     int32_t count;
     int32_t window_first; // the de-duplication window
     int32_t window_length;
     int32_t default_deadzone;
-    int32_t key_width; // 0: the longest action key, at least 11
-    const char *header; // the text of a new file
+    int32_t key_width;                  // 0: the longest action key, at least 11
+    const char *header;                 // the text of a new file
     const char *const *format_prefixes; // lines that mark the current format
     int32_t format_prefix_count;
 };
@@ -36,7 +36,7 @@ struct PadSlot {
     char id[ZEL_PAD_ID_CHARS]; // lower case
     char name[ZEL_PAD_NAME_CHARS];
     uint8_t name_custom;
-    int32_t deadzone; // 0..100
+    int32_t deadzone;                                       // 0..100
     char mapping[ZEL_PAD_MAX_ACTIONS][ZEL_PAD_VALUE_CHARS]; // empty: unbound
     uint8_t in_use;
 };
@@ -75,8 +75,8 @@ bool pad_binds_name_custom(const PadBindSpec *spec, const char *path, const char
 bool pad_binds_known(const PadBindSpec *spec, const char *path, const char *id);
 // The pad's own value, else the store's default, else the spec's, else
 // "(unbound)".
-void pad_binds_binding_text(const PadBindSpec *spec, const char *path, const char *id,
-                            int action, char *out, size_t size);
+void pad_binds_binding_text(const PadBindSpec *spec, const char *path, const char *id, int action,
+                            char *out, size_t size);
 // A negative dead zone keeps the stored one.
 void pad_binds_save_name(const PadBindSpec *spec, const char *path, const char *id,
                          const char *name, int deadzone);

@@ -36,7 +36,8 @@ class BindingFolder : public ::testing::Test {
         desc.players = players;
         desc.host_manages_input = host_input;
         auto ctx = make_context(&desc);
-        binds_load(ctx.get(), path("config.ini").c_str(), keybinds ? path(keybinds).c_str() : nullptr);
+        binds_load(ctx.get(), path("config.ini").c_str(),
+                   keybinds ? path(keybinds).c_str() : nullptr);
         return ctx;
     }
     // Player `p` (from 0) on a gamepad with that id and name.

@@ -66,7 +66,8 @@ TEST_F(BindingModel, PsxFilesLabelsAndPadNames) {
     on_pad(ctx.get(), 1, "abcde");
     on_pad(ctx.get(), 2, "feed", "Kept");
     binds_psx_pad_names(ctx.get());
-    EXPECT_STREQ(ctx->pad_name[0], "Controller \xE2\x80\xA6" "456789ab");
+    EXPECT_STREQ(ctx->pad_name[0], "Controller \xE2\x80\xA6"
+                                   "456789ab");
     EXPECT_STREQ(ctx->pad_name[1], "Controller abcde");
     EXPECT_STREQ(ctx->pad_name[2], "Kept");
 
@@ -79,7 +80,8 @@ TEST_F(BindingModel, PsxFilesLabelsAndPadNames) {
     strcpy(ctx->pad_name[0], "Gamepad");
     ctx->cfg.deadzone[0] = 140;
     binds_psx_profile_save(ctx.get(), 1);
-    EXPECT_STREQ(ctx->pad_name[0], "Controller \xE2\x80\xA6" "456789ab");
+    EXPECT_STREQ(ctx->pad_name[0], "Controller \xE2\x80\xA6"
+                                   "456789ab");
     EXPECT_EQ(binds_psx_pad_count(ctx.get()), 1);
     binds_psx_pad_rename(ctx.get(), 1, "Mine");
     EXPECT_TRUE(binds_psx_pad_name_custom(ctx.get(), "0123456789AB"));
@@ -129,7 +131,8 @@ TEST_F(BindingModel, PsxAssignmentEachFrame) {
     snprintf(ctx->pad_name[0], sizeof ctx->pad_name[0], "Old");
     binds_assign_pads(ctx.get(), pads, 1);
     EXPECT_STREQ(ctx->pad_name[0], "Live Pad");
-    EXPECT_EQ(std::string(pad_binds_name(pad_spec_psx(), path("input.ini").c_str(), "g1")), "Live Pad");
+    EXPECT_EQ(std::string(pad_binds_name(pad_spec_psx(), path("input.ini").c_str(), "g1")),
+              "Live Pad");
     // Renamed by the user: the stored name wins over the pad's.
     binds_psx_pad_rename(ctx.get(), 1, "Sofa");
     binds_assign_pads(ctx.get(), pads, 1);

@@ -162,7 +162,8 @@ TEST_F(CaptureFilter, PsxPadRowsAndStickThreshold) {
         {16, pad_button(instance + 1, SDL_CONTROLLER_BUTTON_A), nullptr}, // another pad
     };
     for (const Step &s : steps) {
-        if (!ctx->capture.active || ctx->capture.row != s.row) zel_capture_begin_button(ctx.get(), s.row);
+        if (!ctx->capture.active || ctx->capture.row != s.row)
+            zel_capture_begin_button(ctx.get(), s.row);
         ASSERT_TRUE(ctx->capture.controller_side);
         EXPECT_TRUE(filter(ctx.get(), s.event));
         if (s.label) {

@@ -33,25 +33,29 @@ TEST_F(ConfigSections, KeyMapLabels) {
 
 TEST_F(ConfigSections, HotkeysAreWrittenAsChords) {
     auto ctx = context("nes", nullptr, 2, true);
-    put_file("config.ini", "[Display]\nWindowScale = 3\n\n[KeyMap]\nFullscreen = F11\n\n[Game]\nViewMode = 1\n");
+    put_file("config.ini",
+             "[Display]\nWindowScale = 3\n\n[KeyMap]\nFullscreen = F11\n\n[Game]\nViewMode = 1\n");
     binds_set_hotkey(ctx.get(), 0, SDLK_F5, KMOD_LCTRL);
     binds_set_hotkey(ctx.get(), 16, 'l', KMOD_RCTRL | KMOD_LALT | KMOD_RSHIFT);
     binds_set_hotkey(ctx.get(), 1, 0, KMOD_LCTRL);
     binds_set_hotkey(ctx.get(), 18, SDLK_F1, 0);
-    EXPECT_EQ(file_text("config.ini"), "[Display]\nWindowScale = 3\n\n[KeyMap]\nFullscreen = Ctrl+F5\n"
-                                       "OpenLauncher = Ctrl+Alt+Shift+L\nReset = None\n\n[Game]\n"
-                                       "ViewMode = 1\n");
+    EXPECT_EQ(file_text("config.ini"),
+              "[Display]\nWindowScale = 3\n\n[KeyMap]\nFullscreen = Ctrl+F5\n"
+              "OpenLauncher = Ctrl+Alt+Shift+L\nReset = None\n\n[Game]\n"
+              "ViewMode = 1\n");
     EXPECT_STREQ(ctx->hotkey_label[0], "Ctrl+F5");
     EXPECT_STREQ(ctx->hotkey_label[16], "Ctrl+Alt+Shift+L");
     EXPECT_STREQ(ctx->hotkey_label[1], "(unbound)");
 }
 
 TEST_F(ConfigSections, GamepadMapListsAndTheRowMap) {
-    put_file("config.ini", "[GamepadMap]\nControls = A, B\nControlsP2 = Lb ,, Rb,x,x,x,x,x,x,x,x,x,x,x # a note\n");
+    put_file(
+        "config.ini",
+        "[GamepadMap]\nControls = A, B\nControlsP2 = Lb ,, Rb,x,x,x,x,x,x,x,x,x,x,x # a note\n");
     auto ctx = context("snes", nullptr);
     GamepadMapList one = gamepad_map_read(0);
     const char *expected[12] = {"A", "B", "DpadLeft", "DpadRight", "Back", "Start",
-                                "B", "A", "Y", "X", "Lb", "Rb"};
+                                "B", "A", "Y",        "X",         "Lb",   "Rb"};
     for (int i = 0; i < 12; i++) EXPECT_EQ(one[i], expected[i]) << i;
     GamepadMapList two = gamepad_map_read(1);
     EXPECT_EQ(two[0], "Lb");
@@ -61,15 +65,15 @@ TEST_F(ConfigSections, GamepadMapListsAndTheRowMap) {
     const int positions[12] = {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 5, 4};
     for (int row = 0; row < 12; row++) EXPECT_EQ(gamepad_map_position(row), positions[row]);
     EXPECT_EQ(gamepad_map_position(12), -1);
-    const char *labels[12] = {"A", "B", "D-Pad Left", "D-Pad Right", "B",  "A",
+    const char *labels[12] = {"A", "B", "D-Pad Left", "D-Pad Right", "B",     "A",
                               "Y", "X", "L1",         "R1",          "Start", "Back"};
     for (int row = 0; row < 12; row++) EXPECT_STREQ(ctx->pad_label[0][row], labels[row]) << row;
     EXPECT_STREQ(ctx->pad_label[1][0], "L1");
     EXPECT_STREQ(ctx->pad_label[1][1], "(unbound)");
 
     // A controller input into the row's position.
-    binds_set_pad_binding(ctx.get(), 1, 4, 1, 9, 0); // a <- Lb
-    binds_set_pad_binding(ctx.get(), 1, 8, 2, 4, 1); // l <- L2
+    binds_set_pad_binding(ctx.get(), 1, 4, 1, 9, 0);  // a <- Lb
+    binds_set_pad_binding(ctx.get(), 1, 8, 2, 4, 1);  // l <- L2
     binds_set_pad_binding(ctx.get(), 1, 9, 2, 4, -1); // negative: refused
     binds_set_pad_binding(ctx.get(), 1, 9, 2, 0, 1);  // a stick: refused
     binds_set_pad_binding(ctx.get(), 1, 9, 1, 15, 0); // beyond the d-pad: refused
@@ -83,8 +87,9 @@ TEST_F(ConfigSections, GamepadMapListsAndTheRowMap) {
     EXPECT_STREQ(ctx->pad_label[0][11], "(unbound)");
 
     binds_reset_player(ctx.get(), 2);
-    EXPECT_NE(file_text("config.ini").find("ControlsP2 = DpadUp, DpadDown, DpadLeft, DpadRight, Back, "
-                                           "Start, B, A, Y, X, Lb, Rb\n"),
+    EXPECT_NE(file_text("config.ini")
+                  .find("ControlsP2 = DpadUp, DpadDown, DpadLeft, DpadRight, Back, "
+                        "Start, B, A, Y, X, Lb, Rb\n"),
               std::string::npos);
     EXPECT_STREQ(ctx->pad_label[1][0], "D-Pad Up");
 }
@@ -98,9 +103,10 @@ TEST_F(ConfigSections, SnesPadProfiles) {
     binds_snes_pad_rename(ctx.get(), 1, "New\nName");
     binds_snes_pad_rename(ctx.get(), 1, "");
     EXPECT_STREQ(ctx->pad_name[0], "New Name");
-    const std::string saved = "[Display]\nWindowScale = 2\n[GamepadMap]\nControls = X, Y\n\n"
-                              "[Controller.abc]\nControls = X, Y, DpadLeft, DpadRight, Back, Start, "
-                              "B, A, Y, X, Lb, Rb\nDeadzone = 25\nName = New Name\nNameCustom = 1\n";
+    const std::string saved =
+        "[Display]\nWindowScale = 2\n[GamepadMap]\nControls = X, Y\n\n"
+        "[Controller.abc]\nControls = X, Y, DpadLeft, DpadRight, Back, Start, "
+        "B, A, Y, X, Lb, Rb\nDeadzone = 25\nName = New Name\nNameCustom = 1\n";
     EXPECT_EQ(file_text("config.ini"), saved);
 
     // Apply: the pad's list into [GamepadMap], its dead zone and name.
@@ -114,8 +120,9 @@ TEST_F(ConfigSections, SnesPadProfiles) {
     EXPECT_STREQ(ctx->pad_label[0][1], "Back");
 
     binds_snes_profile_delete(ctx.get(), 1);
-    EXPECT_NE(file_text("config.ini").find("[Controller.abc]\nControls = \nDeadzone = \nName = \n"
-                                           "NameCustom = 0\n"),
+    EXPECT_NE(file_text("config.ini")
+                  .find("[Controller.abc]\nControls = \nDeadzone = \nName = \n"
+                        "NameCustom = 0\n"),
               std::string::npos);
     binds_snes_apply_pad(ctx.get(), 1); // emptied: the dead zone default, nothing else
     EXPECT_EQ(ctx->cfg.deadzone[0], 10);

@@ -45,9 +45,11 @@ TEST_F(ConfigRoundTrip, BothWritersKeepEachOthersSections) {
     std::string host_wrote = file_text(config);
     for (const char *kept :
          {"[KeyMap]\nFullscreen = Ctrl+F5\nRewind = None\n",
-          "[GamepadMap]\nControls = DpadUp, DpadDown, DpadLeft, DpadRight, Back, Start, Lb, A, Y, X, "
+          "[GamepadMap]\nControls = DpadUp, DpadDown, DpadLeft, DpadRight, Back, Start, Lb, A, Y, "
+          "X, "
           "Lb, Rb\n",
-          "[Controller.0300f00d]\nControls = DpadUp, DpadDown, DpadLeft, DpadRight, Back, Start, Lb, "
+          "[Controller.0300f00d]\nControls = DpadUp, DpadDown, DpadLeft, DpadRight, Back, Start, "
+          "Lb, "
           "A, Y, X, Lb, Rb\nDeadzone = 30\nName = Living room\nNameCustom = 1\n"}) {
         EXPECT_NE(launcher_wrote.find(kept), std::string::npos) << kept;
         EXPECT_NE(host_wrote.find(kept), std::string::npos) << kept << "\n" << host_wrote;

@@ -11,6 +11,7 @@
 #include "launcher/gb_bindings.h"
 #include "launcher/genesis_bindings.h"
 #include "launcher/n64_input_cfg.h"
+#include "launcher/nes_keybinds.h"
 #include "launcher/psx_keybinds.h"
 #include "tests/common/temp_folder.h"
 
@@ -92,7 +93,7 @@ TEST_F(InFolder, PsxKeybindsReadAndEdit) {
     EXPECT_EQ(psx_keybinds_get(nullptr, 1, 7, 1), 230);
     EXPECT_EQ(psx_keybinds_get(nullptr, 2, 6, 0), 27); // all unbound: default primaries
     EXPECT_EQ(psx_keybinds_get(nullptr, 4, 6, 0), 27);
-    EXPECT_EQ(psx_keybinds_get(nullptr, 5, 6, 0), 0);  // no sixth player
+    EXPECT_EQ(psx_keybinds_get(nullptr, 5, 6, 0), 0); // no sixth player
     EXPECT_EQ(psx_keybinds_get(nullptr, 0, 24, 0), 0);
     // Not rewritten at load.
     EXPECT_EQ(file_text("keybinds.ini").rfind("[player1]\ncross = X, Space\n", 0), 0u);
@@ -234,8 +235,8 @@ TEST_F(InFolder, N64InputCfgLines) {
         int device, input;
         const char *label;
     };
-    const LabelCase labels[] = {{1, 2, "LT"},          {1, 10, "R-Stick Up"}, {0, 0, "A"},
-                                {1, 0, "\xE2\x80\x94"}, {1, 1, "Axis 7-"},    {1, 4, "D-Pad Up"}};
+    const LabelCase labels[] = {{1, 2, "LT"},           {1, 10, "R-Stick Up"}, {0, 0, "A"},
+                                {1, 0, "\xE2\x80\x94"}, {1, 1, "Axis 7-"},     {1, 4, "D-Pad Up"}};
     for (const LabelCase &c : labels) {
         auto [kind, value] = n64_get(c.device, c.input, 0);
         char label[32];
@@ -266,7 +267,9 @@ TEST_F(InFolder, GenesisSectionsKeepTheRunnersLines) {
                              "pad.A = axis:5\npad.B = dpad\npad.Start=button:7\nkey.Mode = 9999\n"
                              "key.up = 4\nunknown = 1\n\n[audio]\nrate = 48000");
     genesis_bindings_load("settings.ini");
-    auto pad = [](int player, int button) { return genesis_bindings_get_pad(nullptr, player, button); };
+    auto pad = [](int player, int button) {
+        return genesis_bindings_get_pad(nullptr, player, button);
+    };
     EXPECT_EQ(genesis_bindings_get_key(nullptr, 0, 0), 26);
     EXPECT_EQ(genesis_bindings_get_key(nullptr, 0, 11), 0); // no such scancode: unbound
     EXPECT_EQ(pad(0, 6).kind, 2);
@@ -314,8 +317,9 @@ TEST_F(InFolder, HandheldKeysResolveDuplicates) {
     EXPECT_EQ(gb_bindings_get(nullptr, 0, 1), 0);  // up's default W is dropped
     EXPECT_EQ(gb_bindings_get(nullptr, 0, 0), 82);
 
-    put_file("runtime_prefs.ini", "  keyboard.a.1 = key:9\nkeyboard.b.0=key:9\n; keyboard.up.0=none\n"
-                                  "keyboard.start.1=none\nkeyboard.select.0=key:abc\nKeyboard.x.0=key:1\n");
+    put_file("runtime_prefs.ini",
+             "  keyboard.a.1 = key:9\nkeyboard.b.0=key:9\n; keyboard.up.0=none\n"
+             "keyboard.start.1=none\nkeyboard.select.0=key:abc\nKeyboard.x.0=key:1\n");
     gb_bindings_load("runtime_prefs.ini");
     EXPECT_EQ(gb_bindings_get(nullptr, 5, 0), 9); // the lower slot wins
     EXPECT_EQ(gb_bindings_get(nullptr, 4, 1), 0);
@@ -326,7 +330,7 @@ TEST_F(InFolder, HandheldKeysResolveDuplicates) {
 TEST_F(InFolder, HandheldWriterAppendsItsLinesAfterTheRunners) {
     put_file("runtime_prefs.ini", "volume=80\r\nscale=2");
     gb_bindings_load("runtime_prefs.ini");
-    gb_bindings_set("runtime_prefs.ini", 0, 0, 29); // Z leaves a's slot 0
+    gb_bindings_set("runtime_prefs.ini", 0, 0, 29);  // Z leaves a's slot 0
     gb_bindings_set("runtime_prefs.ini", 1, 0, 600); // refused
     EXPECT_EQ(file_text("runtime_prefs.ini"),
               "volume=80\nscale=2\nkeyboard.up.0=key:29\nkeyboard.up.1=key:26\n"
@@ -395,7 +399,8 @@ TEST_F(InFolder, DefaultKeybindsFile) {
         EXPECT_EQ(default_keybinds_get(2, row), defaults[row]) << row;
     }
 
-    put_file("keybinds.ini", "[player2]\nL2 = Q\nA = enter\n[Player1]\nb = Tab\n[player1]\nr3 = W\n");
+    put_file("keybinds.ini",
+             "[player2]\nL2 = Q\nA = enter\n[Player1]\nb = Tab\n[player1]\nr3 = W\n");
     testing::internal::CaptureStdout();
     default_keybinds_load("./sub/ignored.ini"); // a folder given: the file beside it
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -414,6 +419,56 @@ TEST_F(InFolder, DefaultKeybindsFile) {
     for (int r = 0; r < 10; r++) EXPECT_EQ(default_keybinds_file_row(true, r), gba[r]);
     EXPECT_EQ(default_keybinds_file_row(true, 10), -1);
     EXPECT_EQ(default_keybinds_file_row(false, 12), -1);
+}
+
+} // namespace
+
+namespace {
+
+// ---- bad input ----
+
+// Bytes of every value, NULs, line ends and brackets among them.
+std::string binary_bytes() {
+    std::string bytes;
+    uint32_t x = 12345;
+    for (int i = 0; i < 20000; i++) {
+        x = x * 1103515245 + 12345;
+        bytes += (char)(x >> 24);
+        if (i % 97 == 0) bytes += "\n[player1]\nup = ";
+    }
+    return bytes;
+}
+
+TEST_F(InFolder, BinaryFilesAndOverlongLinesReadAsDefaults) {
+    std::string bytes = binary_bytes();
+    // The rest of a line beyond 255 characters is dropped, never read as a
+    // line of its own.
+    std::string overlong = "[player1]\n#" + std::string(260, 'x') + "up = W\n";
+    for (const std::string &content : {bytes, overlong}) {
+        put_file("keybinds.ini", content);
+        nes_keybinds_load("keybinds.ini");
+        EXPECT_NE(nes_keybinds_get_key(nullptr, 0, 0), 26);
+        put_file("input.cfg", content);
+        n64_input_cfg_load("input.cfg");
+        int kind, value;
+        n64_input_cfg_get(nullptr, 0, 0, 0, &kind, &value);
+        EXPECT_EQ(kind, 1);
+        put_file("settings.ini", content);
+        genesis_bindings_load("settings.ini");
+        put_file("runtime_prefs.ini", content);
+        gb_bindings_load("runtime_prefs.ini");
+        EXPECT_EQ(gb_bindings_get(nullptr, 0, 0), 82);
+        put_file("keybinds.ini", content);
+        psx_keybinds_load("keybinds.ini");
+        EXPECT_EQ(psx_keybinds_get(nullptr, 0, 0, 0), 82);
+        default_keybinds_load("keybinds.ini");
+    }
+    EXPECT_EQ(default_keybinds_get(1, 8), 82);
+    // An over-long key line of the generic file is cut: a name SDL does not
+    // know, so the key is unbound.
+    put_file("keybinds.ini", "[player1]\nup = " + std::string(300, 'W') + "\n");
+    default_keybinds_load("keybinds.ini");
+    EXPECT_EQ(default_keybinds_get(1, 8), 0);
 }
 
 } // namespace

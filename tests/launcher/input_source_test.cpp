@@ -75,12 +75,14 @@ TEST_F(InputSourceChoice, NesRowsOnePerPad) {
     auto ctx = context("nes", nullptr, 2, true);
     connect(ctx.get(), {pad(7, "Pad A", "ga"), pad(9, "Pad B", "gb")});
     std::string text = draw(ctx.get(), 0, false);
-    for (const char *label : {launcher_translate("None"), launcher_translate("Keyboard"), "Pad A", "Pad B"})
+    for (const char *label :
+         {launcher_translate("None"), launcher_translate("Keyboard"), "Pad A", "Pad B"})
         EXPECT_NE(text.find(label), std::string::npos) << label << " in " << text;
 
     draw(ctx.get(), 1, true, "Pad B");
-    EXPECT_EQ(labels(), (std::vector<std::string>{launcher_translate("None"),
-                                                  launcher_translate("Keyboard"), "Pad A", "Pad B"}));
+    EXPECT_EQ(labels(),
+              (std::vector<std::string>{launcher_translate("None"), launcher_translate("Keyboard"),
+                                        "Pad A", "Pad B"}));
     EXPECT_EQ(ctx->cfg.input_source[1], 2);
     EXPECT_STREQ(ctx->cfg.device_id[1], "gb");
     EXPECT_EQ(ctx->pad_slot[1], 10);
@@ -123,16 +125,17 @@ TEST_F(InputSourceChoice, KeyboardAndMouseRowsForPlayerOne) {
 }
 
 TEST_F(InputSourceChoice, PsxCandidatesFromInputIniAndConnectedPads) {
-    put_file(path("input.ini"), "[gamepads]\nabc = Old Pad\nlive = Stored\n[mapping]\nls_up = lefty-\n"
-                                "[mapping.abc]\ndeadzone = 35\n");
+    put_file(path("input.ini"),
+             "[gamepads]\nabc = Old Pad\nlive = Stored\n[mapping]\nls_up = lefty-\n"
+             "[mapping.abc]\ndeadzone = 35\n");
     auto ctx = context("psx", "keybinds.ini", 2);
     connect(ctx.get(), {pad(4, "Live Pad", "LIVE"), pad(5, "Other", "g2")});
     on_pad(ctx.get(), 1, "g2", "Other");
     std::string gone = std::string("Old Pad ") + launcher_translate("(disconnected)");
     draw(ctx.get(), 0, true, gone.c_str());
-    EXPECT_EQ(labels(), (std::vector<std::string>{launcher_translate("None"),
-                                                  launcher_translate("Keyboard"), gone, "Live Pad",
-                                                  "Other"}));
+    EXPECT_EQ(labels(),
+              (std::vector<std::string>{launcher_translate("None"), launcher_translate("Keyboard"),
+                                        gone, "Live Pad", "Other"}));
     EXPECT_FALSE(rows[2].disabled);
     EXPECT_TRUE(rows[4].disabled); // player 2 holds it
     // The disconnected pad was chosen: no pad instance, its stored dead zone.

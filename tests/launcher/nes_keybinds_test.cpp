@@ -15,11 +15,11 @@
 namespace {
 
 // Players 3 and 4 and the two gamepad sections of the default file.
-#define UNBOUND_PLAYER(n)                                                                         \
+#define UNBOUND_PLAYER(n)                                                                          \
     "[player" n "]\na = None\nb = None\nselect = None\nstart = None\nup = None\ndown = None\n"     \
     "left = None\nright = None\n\n"
-#define GAMEPAD_BLOCK(n)                                                                          \
-    "[gamepad" n "]\na = a,b\nb = x,y\nselect = back\nstart = start\nup = dpup\ndown = dpdown\n"  \
+#define GAMEPAD_BLOCK(n)                                                                           \
+    "[gamepad" n "]\na = a,b\nb = x,y\nselect = back\nstart = start\nup = dpup\ndown = dpdown\n"   \
     "left = dpleft\nright = dpright\ndeadzone = 16000\nanalog = true\n\n"
 
 const char kDefaultFile[] = R"(# NES Controller Keybinds
@@ -47,8 +47,7 @@ down = S
 left = A
 right = D
 
-)"
-    UNBOUND_PLAYER("3") UNBOUND_PLAYER("4") R"([zapper]
+)" UNBOUND_PLAYER("3") UNBOUND_PLAYER("4") R"([zapper]
 # Mouse as the Zapper light gun (default on for Zapper games):
 # left click = trigger, mouse position = aim.  Set false to disable.
 mouse = true
@@ -77,8 +76,7 @@ toggle = Keypad 0
 # deadzone: left-stick threshold 0-32767.  analog: stick also moves the d-pad.
 # Names are positional (a=bottom, b=right, x=left, y=top on an Xbox pad).
 
-)"
-    GAMEPAD_BLOCK("1") GAMEPAD_BLOCK("2");
+)" GAMEPAD_BLOCK("1") GAMEPAD_BLOCK("2");
 
 class NesKeybinds : public ::testing::Test {
   protected:
@@ -120,20 +118,21 @@ TEST_F(NesKeybinds, MissingFileIsWrittenWithTheDefaultsAndReadsBackTheSame) {
 }
 
 TEST_F(NesKeybinds, ParserRules) {
-    std::string camera = "[camera]\nlook_up = Keypad 8\nlook_down = Keypad 2\nlook_left = Keypad 4\n"
-                         "look_right = Keypad 6\nroll_left = Keypad 7\nroll_right = Keypad 9\n"
-                         "zoom_in = Keypad +\nzoom_out = Keypad -\nsprite_smaller = Keypad 1\n"
-                         "sprite_larger = Keypad 3\nreset = Keypad 5\ntoggle = Keypad 0\n";
+    std::string camera =
+        "[camera]\nlook_up = Keypad 8\nlook_down = Keypad 2\nlook_left = Keypad 4\n"
+        "look_right = Keypad 6\nroll_left = Keypad 7\nroll_right = Keypad 9\n"
+        "zoom_in = Keypad +\nzoom_out = Keypad -\nsprite_smaller = Keypad 1\n"
+        "sprite_larger = Keypad 3\nreset = Keypad 5\ntoggle = Keypad 0\n";
     std::string p = load("a = Q\n"                    // before any section: ignored
                          "[Player1]\nup = T\n"        // section names are case-sensitive
                          "[player2]\n  UP = W \t\r\n" // keys are not
                          "down = None\n"              // unbound
                          "left = enter\n"             // alias
                          "right = Return\n"
-                         "a = Mouse1\n"               // the NES form knows no mouse
+                         "a = Mouse1\n" // the NES form knows no mouse
                          "b = lshift\n"
                          "start = backslash\n"
-                         "select = X\nselect = C\n"   // the last value wins
+                         "select = X\nselect = C\n" // the last value wins
                          "nonsense line\n; comment\n# comment\n"
                          "[zapper]\nmouse = Yes\ncrosshair = on\n" +
                          camera);
@@ -150,12 +149,12 @@ TEST_F(NesKeybinds, ParserRules) {
 TEST_F(NesKeybinds, FilesWithoutCameraKeysGainOnlyTheMissingOnes) {
     std::string old = "# mine\n[player1]\nup = W\n";
     std::string p = load(old);
-    EXPECT_EQ(file_text(p), old +
-                                "\n[camera]\nlook_up = Keypad 8\nlook_down = Keypad 2\n"
-                                "look_left = Keypad 4\nlook_right = Keypad 6\nroll_left = Keypad 7\n"
-                                "roll_right = Keypad 9\nzoom_in = Keypad +\nzoom_out = Keypad -\n"
-                                "sprite_smaller = Keypad 1\nsprite_larger = Keypad 3\n"
-                                "reset = Keypad 5\ntoggle = Keypad 0\n");
+    EXPECT_EQ(file_text(p),
+              old + "\n[camera]\nlook_up = Keypad 8\nlook_down = Keypad 2\n"
+                    "look_left = Keypad 4\nlook_right = Keypad 6\nroll_left = Keypad 7\n"
+                    "roll_right = Keypad 9\nzoom_in = Keypad +\nzoom_out = Keypad -\n"
+                    "sprite_smaller = Keypad 1\nsprite_larger = Keypad 3\n"
+                    "reset = Keypad 5\ntoggle = Keypad 0\n");
     EXPECT_EQ(nes_keybinds_get_key(p.c_str(), 0, 0), 26);
 
     std::string partial = "[camera]\nlook_up = F1\n\n[zapper]\nmouse = false\n";
@@ -172,9 +171,9 @@ TEST_F(NesKeybinds, EditsWriteOneLineEach) {
     std::string p = path();
     nes_keybinds_load(p.c_str());
     put_file(p, "# hand note\n[player1]\nup = Up\n[gamepad1]\na = a,b\n");
-    nes_keybinds_set_key(p.c_str(), 0, 0, 0);    // unbinding writes "None"
-    nes_keybinds_set_key(p.c_str(), 2, 4, 44);   // a new section for player 3
-    nes_keybinds_set_key(p.c_str(), 4, 0, 44);   // out of range: nothing
+    nes_keybinds_set_key(p.c_str(), 0, 0, 0);  // unbinding writes "None"
+    nes_keybinds_set_key(p.c_str(), 2, 4, 44); // a new section for player 3
+    nes_keybinds_set_key(p.c_str(), 4, 0, 44); // out of range: nothing
     nes_keybinds_camera_set(p.c_str(), 11, 0);
     nes_keybinds_set_zapper(p.c_str(), false, true);
     EXPECT_EQ(file_text(p), "# hand note\n[player1]\nup = None\n[gamepad1]\na = a,b\n\n"

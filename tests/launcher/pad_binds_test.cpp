@@ -11,11 +11,10 @@
 
 namespace {
 
-const char kPsxHeader[] =
-    "; Quenthral input mapping. PSX buttons are active when any listed\n"
-    "; source is pressed. Per-device overrides live in [mapping.<guid>].\n"
-    "; [gamepads] lists previously used pads (guid = display name).\n\n"
-    "[controller]\nenabled = true\ndevice = 0\ndeadzone = 3277\n\n";
+const char kPsxHeader[] = "; Quenthral input mapping. PSX buttons are active when any listed\n"
+                          "; source is pressed. Per-device overrides live in [mapping.<guid>].\n"
+                          "; [gamepads] lists previously used pads (guid = display name).\n\n"
+                          "[controller]\nenabled = true\ndevice = 0\ndeadzone = 3277\n\n";
 
 // The psx actions with their defaults, in the 9-wide key column.
 const char kPsxDefaultLines[] = R"(up        = dpup
@@ -132,7 +131,8 @@ TEST_F(PadStore, RepairPutsASwappedDirectionBack) {
     put_file(path(), "[mapping]\nls_up = lefty-\nup = dpdown\ndown = dpleft\nleft = x\n");
     pad_binds_reload(pad_spec_psx(), path().c_str());
     EXPECT_EQ(text(pad_spec_psx(), "", 0), "dpdown");
-    EXPECT_EQ(file_text(path()), "[mapping]\nls_up = lefty-\nup = dpdown\ndown = dpleft\nleft = x\n");
+    EXPECT_EQ(file_text(path()),
+              "[mapping]\nls_up = lefty-\nup = dpdown\ndown = dpleft\nleft = x\n");
 }
 
 TEST_F(PadStore, PadSlotsNamesAndBindings) {
@@ -146,8 +146,8 @@ TEST_F(PadStore, PadSlotsNamesAndBindings) {
     EXPECT_STREQ(pad_binds_name(psx, path().c_str(), "ABC"), "First");
     EXPECT_TRUE(pad_binds_name_custom(psx, path().c_str(), "abc"));
     // The pad's own value, else the store's default, else the spec's.
-    EXPECT_EQ(text(psx, "abc", 6), "b");  // the slot took the store default when claimed
-    EXPECT_EQ(text(psx, "abc", 4), "y");  // "none" in the pad: the store's default
+    EXPECT_EQ(text(psx, "abc", 6), "b"); // the slot took the store default when claimed
+    EXPECT_EQ(text(psx, "abc", 4), "y"); // "none" in the pad: the store's default
     EXPECT_EQ(text(psx, "zzz", 6), "b");
     EXPECT_EQ(text(psx, "zzz", 30), "(unbound)");
 
@@ -165,7 +165,8 @@ TEST_F(PadStore, PadSlotsNamesAndBindings) {
     char id[ZEL_PAD_ID_CHARS], name[ZEL_PAD_NAME_CHARS];
     ASSERT_TRUE(pad_binds_at(psx, path().c_str(), 1, id, sizeof id, name, sizeof name));
     EXPECT_STREQ(id, kPadId);
-    EXPECT_STREQ(name, "Controller \xE2\x80\xA6" "00007801");
+    EXPECT_STREQ(name, "Controller \xE2\x80\xA6"
+                       "00007801");
     ASSERT_TRUE(pad_binds_at(psx, path().c_str(), 0, id, sizeof id, name, sizeof name));
     EXPECT_STREQ(name, "First");
     EXPECT_FALSE(pad_binds_at(psx, path().c_str(), 2, id, sizeof id, name, sizeof name));
