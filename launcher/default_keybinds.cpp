@@ -58,7 +58,7 @@ void default_keybinds_load(const char *path) {
     set_defaults(binds);
     std::vector<std::string> lines;
     if (!ini_read_bounded_lines(binds.path, 255, lines)) {
-        default_keybinds_write();
+        if (ini_file_missing(binds.path)) default_keybinds_write();
         return;
     }
     int player = -1;

@@ -124,7 +124,7 @@ void gb_bindings_reset(const char *path) {
 void gb_bindings_write(const char *path) {
     path = path_or_default(path);
     std::vector<std::string> lines;
-    ini_read_lines(path, lines);
+    if (!ini_read_lines_to_edit(path, lines)) return;
     for (int action = 0; action < GB_ACTIONS; action++) {
         for (int slot = 0; slot < GB_SLOTS; slot++) {
             std::string name = key_name(action, slot);

@@ -158,7 +158,7 @@ void genesis_bindings_write_player(const char *path, int player) {
     if (player < 0 || player >= GENESIS_PLAYERS) return;
     path = path_or_default(path);
     std::vector<std::string> lines;
-    ini_read_lines(path, lines);
+    if (!ini_read_lines_to_edit(path, lines)) return;
 
     std::vector<std::pair<std::string, std::string>> wanted; // name, whole line
     char line[64];

@@ -56,7 +56,7 @@ void ini_set_key(const char *path, const char *section_text, const char *key_tex
     if (line.size() > kMaxLineChars) line.resize(kMaxLineChars);
 
     std::vector<std::string> lines;
-    ini_read_lines(path, lines);
+    if (!ini_read_lines_to_edit(path, lines)) return;
 
     size_t begin = lines.size();
     for (size_t i = 0; i < lines.size(); i++) {

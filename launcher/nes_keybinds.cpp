@@ -109,7 +109,7 @@ void nes_keybinds_load(const char *path) {
         // lacks only some of them gains only those.
         for (int row = 0; row < NES_CAMERA_KEYS; row++)
             if (!nes.camera_present[row]) write_camera_key(path, row);
-    } else {
+    } else if (ini_file_missing(path)) {
         nes_keybinds_write_default(path);
     }
     nes.loaded = true;

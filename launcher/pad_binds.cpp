@@ -238,7 +238,7 @@ void write_store(PadBindStore *store) {
             if ((int)strlen(spec->actions[i]) > width) width = (int)strlen(spec->actions[i]);
     }
     std::vector<std::string> old;
-    ini_read_lines(store->path, old);
+    if (!ini_read_lines_to_edit(store->path, old)) return;
     std::string text;
     bool skipping = false;
     for (const std::string &line : old) {
@@ -330,7 +330,7 @@ PadBindStore *pad_binds_open(const PadBindSpec *spec, const char *path) {
     for (PadSlot &slot : store->pads)
         if (slot.in_use) repaired |= repair(spec, slot.mapping);
     bool current = spec->format_prefix_count == 0 || format_marked;
-    if (!exists || repaired || !current) write_store(store);
+    if (exists ? repaired || !current : ini_file_missing(path)) write_store(store);
     store->loaded = 1;
     return store;
 }

@@ -108,9 +108,9 @@ void psx_keybinds_load(const char *path) {
     int own_lines = read_file(path);
     if (own_lines <= 0) {
         // No file, or one of another layout (or with nothing usable): written
-        // in this layout with the defaults.
+        // in this layout with the defaults. A file that cannot be read stays.
         all_defaults();
-        psx_keybinds_write(path);
+        if (own_lines == 0 || ini_file_missing(path)) psx_keybinds_write(path);
     } else {
         for (int player = 0; player < PSX_KEYBIND_PLAYERS; player++) {
             bool any = false;

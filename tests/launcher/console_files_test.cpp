@@ -10,8 +10,10 @@
 #include "launcher/default_keybinds.h"
 #include "launcher/gb_bindings.h"
 #include "launcher/genesis_bindings.h"
+#include "launcher/ini_key_writer.h"
 #include "launcher/n64_input_cfg.h"
 #include "launcher/nes_keybinds.h"
+#include "launcher/pad_binds.h"
 #include "launcher/psx_keybinds.h"
 #include "tests/common/temp_folder.h"
 
@@ -469,6 +471,42 @@ TEST_F(InFolder, BinaryFilesAndOverlongLinesReadAsDefaults) {
     put_file("keybinds.ini", "[player1]\nup = " + std::string(300, 'W') + "\n");
     default_keybinds_load("keybinds.ini");
     EXPECT_EQ(default_keybinds_get(1, 8), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InFolder, AFileThatCannotBeReadIsNeverRewritten) {
+    // Larger than any binding file: read as nothing, never replaced.
+    const char *name = "big.ini";
+    put_file(name, "[KeyMap]\nTurbo = Tab\n");
+    std::filesystem::resize_file(name, 2u << 20);
+    auto unchanged = [&](const char *what) {
+        EXPECT_EQ(std::filesystem::file_size(name), 2u << 20) << what;
+        char head[22] = {};
+        FILE *f = fopen(name, "rb");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(fread(head, 1, 21, f), 21u);
+        fclose(f);
+        EXPECT_STREQ(head, "[KeyMap]\nTurbo = Tab\n") << what;
+    };
+    ini_set_key(name, "KeyMap", "Turbo", "F1");
+    unchanged("ini_set_key");
+    nes_keybinds_load(name);
+    unchanged("nes keybinds");
+    psx_keybinds_load(name);
+    unchanged("psx keybinds");
+    pad_binds_release_all();
+    pad_binds_open(pad_spec_psx(), name);
+    unchanged("pad store");
+    pad_binds_save_name(pad_spec_psx(), name, "abc", "Pad", 5);
+    unchanged("pad store edit");
+    genesis_bindings_set_key(name, 0, 0, 4);
+    unchanged("genesis");
+    gb_bindings_set(name, 0, 0, 4);
+    unchanged("runtime prefs");
+    pad_binds_release_all();
 }
 
 } // namespace
