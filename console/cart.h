@@ -2,7 +2,12 @@
 // register file. Boards work on this one record; there are no board objects.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
+
+#include <type_traits>
+
+#include "console/boards/vrc6_sound.h"
 
 // The parsed (and repaired) image header.
 struct CartHeader {
@@ -57,7 +62,8 @@ struct CartRegs {
     uint8_t irq_mode;
     // The board families with blocks of their own follow, in this order:
     // MMC5, the disk drive, VRC6 sound, Namco 163, Jaleco SS88006, RAMBO-1,
-    // FME-7 and 5B, VRC7. Only RAMBO-1's is here so far.
+    // FME-7 and 5B, VRC7. Each block's record is declared in its board's header.
+    Vrc6Sound vrc6;
     struct {
         uint8_t reg[16];      // R0-R15
         uint8_t cycle_mode;   // 1: the counter counts CPU cycles, 0: A12 rises
@@ -66,6 +72,12 @@ struct CartRegs {
         uint8_t bank_bit7[8]; // bit 7 of each pattern page's value (board 158's nametables)
     } rambo;
 };
+// The blocks keep their order; each one's offset is whatever the blocks
+// before it take, so only the order and the alignment are fixed here.
+static_assert(offsetof(CartRegs, vrc6) < offsetof(CartRegs, rambo), "block order");
+static_assert(offsetof(CartRegs, vrc6) % alignof(Vrc6Sound) == 0, "VRC6 sound block alignment");
+// The board hash takes these blocks byte for byte: no padding in them.
+static_assert(std::has_unique_object_representations_v<Vrc6Sound>, "VRC6 sound block padding");
 
 enum CartMirroring : uint8_t {
     MIRROR_HORIZONTAL = 0,

@@ -7,9 +7,9 @@
 // Board families still to come each have their case in the switches below
 // (marked "until its family lands"); they run on the linear map and the
 // generic work RAM meanwhile: MMC5 (5), the disk system (20), FME-7 (69),
-// Namco 163 / 175 / 340 (19, 210), the Konami VRCs (21-26, 73, 75, 85), the
-// Bandai FCG boards (16, 153, 157, 159) and the Irem, Jaleco, Sunsoft-3/4 and
-// Taito X1 boards (18, 32, 65, 67, 68, 80, 82, 207, 552).
+// Namco 163 / 175 / 340 (19, 210), the VRC7 (85), the Bandai FCG boards (16,
+// 153, 157, 159) and the Irem, Jaleco, Sunsoft-3/4 and Taito X1 boards (18,
+// 32, 65, 67, 68, 80, 82, 207, 552).
 #include "console/mapper.h"
 
 #include <string.h>
@@ -119,6 +119,8 @@ static_assert(sizeof mapper_boards / sizeof mapper_boards[0] == 80, "the board t
     case 66: case 70: case 71: case 72: case 77: case 78: case 79: case 86: case 87: case 89:     \
     case 92: case 93: case 94: case 96: case 97: case 101: case 113: case 140: case 144:          \
     case 146: case 148: case 152: case 180: case 184: case 185: case 228: case 232
+#define CASE_VRC24 case 21: case 22: case 23: case 25
+#define CASE_VRC case 75: CASE_VRC24: case 73: case 24: case 26
 // clang-format on
 
 const MapperBoardInfo *cart_board_info(int mapper) {
@@ -250,14 +252,6 @@ static uint32_t saved_exram_length(void) {
     return 0;
 }
 
-// The VRC2 / VRC4 split: 22 is always a VRC2, 23 and 25 with submapper 3 too.
-// (The VRC family's own file takes this over.)
-static bool board_is_vrc4(void) {
-    if (cart.mapper == 21) return true;
-    if (cart.mapper == 23 || cart.mapper == 25) return cart.header.submapper != 3;
-    return false;
-}
-
 static bool board_needs_cpu_clock(void) {
     switch (cart.mapper) {
     case 5:
@@ -280,7 +274,7 @@ static bool board_needs_cpu_clock(void) {
     case 85: return true;
     case 21:
     case 23:
-    case 25: return board_is_vrc4();
+    case 25: return !vrc_is_vrc2(); // the VRC4s have the IRQ counter
     default: return false;
     }
 }
@@ -337,6 +331,9 @@ void mapper_power_on(void) {
     CASE_DISCRETE:
         discrete_power_on();
         break;
+    CASE_VRC:
+        vrc_power_on();
+        break;
     default: board_map_linear(); break; // until its family lands
     }
 }
@@ -346,13 +343,25 @@ void mapper_power_on(void) {
 bool mapper_cpu_read(uint16_t address, uint8_t *byte) {
     switch (cart.mapper) {
     case 40: return discrete_cpu_read(address, byte);
+    CASE_VRC24:
+        return vrc24_cpu_read(address, byte);
     default: return board_wram_read(address, byte);
+    }
+}
+
+// Work-RAM writes for the boards that follow the generic window.
+static void generic_wram_write(uint16_t address, uint8_t value) {
+    switch (cart.mapper) {
+    CASE_VRC24:
+        vrc24_wram_write(address, value);
+        break;
+    default: board_wram_write(address, value); break;
     }
 }
 
 void mapper_cpu_write(uint16_t address, uint8_t value) {
     if (address < 0x4020) return; // only MMC5 watches these, with its family
-    board_wram_write(address, value);
+    generic_wram_write(address, value);
     switch (cart.mapper) {
     CASE_MMC1:
         mmc1_write(address, value);
@@ -365,6 +374,9 @@ void mapper_cpu_write(uint16_t address, uint8_t value) {
         break;
     CASE_DISCRETE:
         discrete_write(address, value);
+        break;
+    CASE_VRC:
+        vrc_write(address, value);
         break;
     default: break; // until its family lands
     }
@@ -382,6 +394,9 @@ void mapper_cpu_clock(void) {
     case 48:
     case 64:
     case 158: mmc3_cpu_clock(); break;
+    CASE_VRC:
+        vrc_cpu_clock();
+        break;
     default: break; // the other clocked boards come with their families
     }
 }
@@ -395,7 +410,11 @@ bool mapper_irq_line(void) {
 }
 
 double mapper_audio_sample(void) {
-    return 0.0;
+    switch (cart.mapper) {
+    case 24:
+    case 26: return vrc6_sound_sample();
+    default: return 0.0;
+    }
 }
 
 bool board_has_expansion_audio(void) {
@@ -464,24 +483,29 @@ uint32_t mapper_ciram_a10(uint16_t vbus) {
     case 95:
     case 118:
     case 158: return mmc3_ciram_a10(vbus);
+    case 24:
+    case 26: return vrc6_ciram_a10(vbus);
     default:
-        return board_ciram_page_from_mirroring(vbus); // 19, 24, 26, 207: until their families land
+        return board_ciram_page_from_mirroring(vbus); // 19, 207: until their families land
     }
 }
 
 bool mapper_nt_read(uint16_t address, int read_strobe, uint8_t *byte, uint16_t vbus) {
-    // Boards 5, 19, 24, 26 and 68 serve nametables, with their families.
-    (void)address;
-    (void)read_strobe;
-    (void)byte;
+    // Boards 5, 19 and 68 serve nametables too, with their families.
     (void)vbus;
-    return false;
+    switch (cart.mapper) {
+    case 24:
+    case 26: return vrc6_nt_read(address, read_strobe, byte);
+    default: return false;
+    }
 }
 
 bool mapper_nt_write(uint16_t address, uint8_t value) {
-    (void)address;
-    (void)value;
-    return false;
+    switch (cart.mapper) {
+    case 24:
+    case 26: return vrc6_nt_write(address, value);
+    default: return false;
+    }
 }
 
 void mapper_read_strobe(uint8_t rd) {
@@ -559,7 +583,14 @@ static bool board_dumps_vrc_block(void) {
 
 void cart_dump(FILE *out) {
     const CartRegs &r = cart.regs;
-    // The disk system, FME-7 / 5B, VRC7 and VRC6 lines come with their families.
+    // The disk system, FME-7 / 5B and VRC7 lines come with their families.
+    if (cart.mapper == 24 || cart.mapper == 26) {
+        const Vrc6Sound &v = r.vrc6;
+        fprintf(out, "cart.vrc6.control %u\ncart.vrc6.accumulator %u\n", v.control, v.accumulator);
+        for (unsigned ch = 0; ch < 3; ch++)
+            fprintf(out, "cart.vrc6.ch%u %02X %02X %02X timer=%u step=%u\n", ch, v.reg[ch][0],
+                    v.reg[ch][1], v.reg[ch][2], v.timer[ch], v.step[ch]);
+    }
     if (board_dumps_vrc_block()) {
         for (unsigned i = 0; i < 8; i++) fprintf(out, "cart.vrc_chr[%u] %03X\n", i, r.vrc_chr[i]);
         fprintf(out,
@@ -593,6 +624,18 @@ static uint64_t pack8(const uint8_t *bytes) {
     uint64_t v = 0;
     for (int i = 0; i < 8; i++) v |= (uint64_t)bytes[i] << (8 * i);
     return v;
+}
+
+// A block of the register file, eight bytes at a time (the blocks have no
+// padding, so every byte is a field).
+static uint64_t hash_block(uint64_t h, const void *block, size_t size) {
+    const uint8_t *bytes = (const uint8_t *)block;
+    for (size_t at = 0; at < size; at += 8) {
+        uint64_t v = 0;
+        for (size_t i = 0; i < 8 && at + i < size; i++) v |= (uint64_t)bytes[at + i] << (8 * i);
+        h = hash_combine(h, v);
+    }
+    return h;
 }
 
 static uint64_t hash_eeprom(uint64_t h, const SerialEeprom &e) {
@@ -635,7 +678,8 @@ uint64_t cart_hash(uint64_t seed) {
                             (uint64_t)(uint16_t)r.irq_prescaler << 32 | (uint64_t)r.irq_mode << 48);
     h = hash_eeprom(h, cart.eeprom_a);
     h = hash_eeprom(h, cart.eeprom_b);
-    // MMC5, VRC6 sound and Namco 163 blocks fold in here with their families.
+    // The MMC5 and Namco 163 blocks fold in here with their families.
+    h = hash_block(h, &r.vrc6, sizeof r.vrc6);
     h = hash_combine(h, pack8(r.rambo.reg));
     h = hash_combine(h, pack8(r.rambo.reg + 8));
     h = hash_combine(h, (uint64_t)r.rambo.cycle_mode | (uint64_t)r.rambo.prescaler << 8 |

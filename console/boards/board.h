@@ -71,3 +71,22 @@ void discrete_cpu_clock(void);
 uint8_t discrete_chr_read(uint16_t address);
 void discrete_bus_watch(uint16_t address);
 void discrete_ppudata_read(void);
+
+// ---- Konami VRC: boards/vrc.cpp, boards/vrc6_sound.cpp ----------------------
+// VRC1 (75), VRC2/VRC4 (21, 22, 23, 25), VRC3 (73), VRC6 (24, 26); the IRQ
+// counter they share is declared in console/boards/vrc.h.
+bool vrc_is_vrc2(void);
+void vrc_power_on(void);
+void vrc_write(uint16_t address, uint8_t value);
+void vrc_cpu_clock(void);
+bool vrc24_cpu_read(uint16_t address, uint8_t *byte);
+void vrc24_wram_write(uint16_t address, uint8_t value);
+// The 1 KB bank that VRC6 nametable n (0-3) shows; its bit 0 is CIRAM A10.
+uint16_t vrc6_nametable_bank(unsigned n);
+uint32_t vrc6_ciram_a10(uint16_t vbus);
+bool vrc6_nt_read(uint16_t address, int read_strobe, uint8_t *byte);
+bool vrc6_nt_write(uint16_t address, uint8_t value);
+void vrc6_sound_power_on(void);
+void vrc6_sound_write(uint16_t address, uint8_t value);
+void vrc6_sound_clock(void);
+double vrc6_sound_sample(void);
