@@ -161,10 +161,21 @@ uint32_t crc32_update(uint32_t crc, const uint8_t *bytes, uint32_t length);
 bool cart_metadata_matches(const CartHeader *header, uint32_t expected, bool pal);
 uint32_t cart_metadata_hash(const CartHeader *header, uint8_t nes2, uint8_t timing);
 bool cart_file_is_fds(const char *path);
+// ---- the serial EEPROMs: boards/serial_eeprom.cpp ----------------------------
 void eeprom_reset(SerialEeprom *eeprom, uint16_t size);
 // Puts the serial lines at rest (clock and data high, idle, no write pending);
 // the stored bytes stay.
 void eeprom_lines_reset(SerialEeprom *eeprom);
+// New levels of the clock line and of the master's data line at a CPU cycle.
+void eeprom_clock(SerialEeprom *eeprom, uint8_t clock, uint8_t data, uint64_t cycle);
+// Two chips on one data line (board 157), each with its own clock.
+void eeprom_pair_clock(SerialEeprom *a, uint8_t clock_a, SerialEeprom *b, uint8_t clock_b,
+                       uint8_t master_data, uint64_t cycle);
+// Lands a buffered page write whose delay has passed by this cycle.
+void eeprom_commit(SerialEeprom *eeprom, uint64_t cycle);
+// A battery save's copy of the data array (size bytes) takes the page write
+// still waiting for its delay; the chip itself is left as it is.
+void eeprom_overlay_pending(const SerialEeprom *eeprom, uint8_t *copy, uint32_t size);
 
 // FNV-1a 32-bit, continuing from h (start with CART_FNV1A32_BASIS). The
 // metadata hash and the cartridge identity over PRG ROM both use it.

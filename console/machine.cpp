@@ -279,7 +279,9 @@ static bool save_region_copy(int region_index, uint8_t *buffer, uint32_t size, b
 }
 
 bool hw_save_region_get(int region_index, uint8_t *buffer, uint32_t size) {
-    return save_region_copy(region_index, buffer, size, false);
+    if (!save_region_copy(region_index, buffer, size, false)) return false;
+    cart_save_overlay(region_index, buffer, size);
+    return true;
 }
 
 bool hw_save_region_put(int region_index, const uint8_t *buffer, uint32_t size) {

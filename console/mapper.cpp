@@ -7,9 +7,8 @@
 // Board families still to come each have their case in the switches below
 // (marked "until its family lands"); they run on the linear map and the
 // generic work RAM meanwhile: MMC5 (5), the disk system (20), FME-7 (69),
-// Namco 163 / 175 / 340 (19, 210), the VRC7 (85), the Bandai FCG boards (16,
-// 153, 157, 159) and the Irem, Jaleco, Sunsoft-3/4 and Taito X1 boards (18,
-// 32, 65, 67, 68, 80, 82, 207, 552).
+// Namco 163 / 175 / 340 (19, 210), the VRC7 (85) and the Irem, Jaleco,
+// Sunsoft-3/4 and Taito X1 boards (18, 32, 65, 67, 68, 80, 82, 207, 552).
 #include "console/mapper.h"
 
 #include <string.h>
@@ -121,6 +120,7 @@ static_assert(sizeof mapper_boards / sizeof mapper_boards[0] == 80, "the board t
     case 146: case 148: case 152: case 180: case 184: case 185: case 228: case 232
 #define CASE_VRC24 case 21: case 22: case 23: case 25
 #define CASE_VRC case 75: CASE_VRC24: case 73: case 24: case 26
+#define CASE_BANDAI case 16: case 153: case 157: case 159
 // clang-format on
 
 const MapperBoardInfo *cart_board_info(int mapper) {
@@ -334,6 +334,9 @@ void mapper_power_on(void) {
     CASE_VRC:
         vrc_power_on();
         break;
+    CASE_BANDAI:
+        bandai_power_on();
+        break;
     default: board_map_linear(); break; // until its family lands
     }
 }
@@ -345,6 +348,8 @@ bool mapper_cpu_read(uint16_t address, uint8_t *byte) {
     case 40: return discrete_cpu_read(address, byte);
     CASE_VRC24:
         return vrc24_cpu_read(address, byte);
+    CASE_BANDAI:
+        return bandai_cpu_read(address, byte);
     default: return board_wram_read(address, byte);
     }
 }
@@ -355,6 +360,8 @@ static void generic_wram_write(uint16_t address, uint8_t value) {
     CASE_VRC24:
         vrc24_wram_write(address, value);
         break;
+    CASE_BANDAI:
+        break; // 153 stores its own; the others have none
     default: board_wram_write(address, value); break;
     }
 }
@@ -378,6 +385,9 @@ void mapper_cpu_write(uint16_t address, uint8_t value) {
     CASE_VRC:
         vrc_write(address, value);
         break;
+    CASE_BANDAI:
+        bandai_write(address, value);
+        break;
     default: break; // until its family lands
     }
 }
@@ -396,6 +406,9 @@ void mapper_cpu_clock(void) {
     case 158: mmc3_cpu_clock(); break;
     CASE_VRC:
         vrc_cpu_clock();
+        break;
+    CASE_BANDAI:
+        bandai_cpu_clock();
         break;
     default: break; // the other clocked boards come with their families
     }
@@ -453,7 +466,9 @@ void mapper_ppu_bus_watch(uint16_t address) {
     case 64:
     case 158: mmc3_bus_watch(address); break;
     case 96: discrete_bus_watch(address); break;
-    default: break; // 153 and 157 watch it with the Bandai family
+    case 153:
+    case 157: bandai_bus_watch(address); break;
+    default: break;
     }
 }
 
@@ -556,6 +571,15 @@ SaveRegionLayout cart_save_layout(int region_index) {
         layout.length[2] = exram;
     }
     return layout;
+}
+
+void cart_save_overlay(int region_index, uint8_t *copy, uint32_t size) {
+    const SerialEeprom *eeprom = nullptr;
+    if (cart.mapper == 157 && (region_index == 0 || region_index == 1))
+        eeprom = region_index == 0 ? &cart.eeprom_b : &cart.eeprom_a;
+    else if ((cart.mapper == 16 || cart.mapper == 159) && region_index == 0)
+        eeprom = &cart.eeprom_a;
+    if (eeprom) eeprom_overlay_pending(eeprom, copy, size);
 }
 
 // ---- dump and hash --------------------------------------------------------------

@@ -90,3 +90,10 @@ void vrc6_sound_power_on(void);
 void vrc6_sound_write(uint16_t address, uint8_t value);
 void vrc6_sound_clock(void);
 double vrc6_sound_sample(void);
+
+// ---- Bandai FCG / LZ93D50 (16, 153, 157, 159): boards/bandai.cpp -------------
+void bandai_power_on(void);
+void bandai_write(uint16_t address, uint8_t value);
+bool bandai_cpu_read(uint16_t address, uint8_t *byte);
+void bandai_cpu_clock(void);
+void bandai_bus_watch(uint16_t address);

@@ -79,6 +79,8 @@ SaveRegionLayout cart_save_layout(int region_index) {
     return layout;
 }
 
+void cart_save_overlay(int, uint8_t *, uint32_t) {}
+
 extern "C" bool hw_prg_is_rom(uint16_t address) {
     return address >= 0x8000 &&
            !(cart.prg_map[(address >> 12) & 7] & (PRG_MAP_RAM | PRG_MAP_UNMAPPED));

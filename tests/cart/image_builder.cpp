@@ -94,6 +94,13 @@ void cpu_write(uint16_t address, uint8_t value) {
     mapper_cpu_write(address, value);
 }
 
+void cpu_cycles(uint32_t n) {
+    for (uint32_t i = 0; i < n; i++) {
+        hw.cycles++;
+        mapper_cpu_clock();
+    }
+}
+
 void cpu_writes(const std::vector<Write> &list) {
     for (const Write &w : list) cpu_write(w.address, w.value);
 }

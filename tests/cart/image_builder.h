@@ -38,6 +38,9 @@ std::vector<int> chr_pages();
 // A CPU write two cycles after the last one (so MMC1 takes every write). On a
 // board with bus conflicts the ROM byte at the address is made $FF first.
 void cpu_write(uint16_t address, uint8_t value);
+// n CPU cycles of the board's clock hook, one cycle apart.
+void cpu_cycles(uint32_t n);
+
 struct Write {
     uint16_t address;
     uint8_t value;

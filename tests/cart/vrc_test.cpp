@@ -183,11 +183,8 @@ TEST(Vrc24, IrqRegistersOnVrc4Only) {
     EXPECT_EQ(cart.regs.irq_latch, 0xFE);
     EXPECT_EQ(cart.regs.irq_counter, 0xFE);
     EXPECT_EQ(cart.regs.irq_mode, 6);
-    for (int i = 0; i < 3; i++) {
-        hw.cycles++;
-        mapper_cpu_clock();
-    }
-    EXPECT_TRUE(mapper_irq_line()); // FE, FF, then the reload
+    cpu_cycles(3);
+    EXPECT_TRUE(mapper_irq_line()); // not counted, FE to FF, then the reload
     cpu_write(0xF003, 0);
     EXPECT_FALSE(mapper_irq_line());
 
@@ -274,12 +271,8 @@ TEST(Vrc3, BankAndSixteenOrEightBitCounter) {
         latch(c.latch);
         cpu_write(0xC000, c.control);
         latch(c.latch_after);
-        const uint64_t written = cart.regs.last_write_cycle;
-        hw.cycles = written;
-        for (uint32_t i = 0; i < c.cycles; i++) {
-            hw.cycles++;
-            mapper_cpu_clock();
-        }
+        hw.cycles = cart.regs.last_write_cycle;
+        cpu_cycles(c.cycles);
         EXPECT_EQ(cart.regs.irq_counter16, c.counter);
         EXPECT_EQ(cart.regs.irq_out, c.out);
     }
@@ -376,13 +369,6 @@ TEST(Vrc6, NametablesFromChrMemory) {
 
 // ---- VRC6 sound ---------------------------------------------------------------------
 
-void sound_cycles(uint32_t n) {
-    for (uint32_t i = 0; i < n; i++) {
-        hw.cycles++;
-        mapper_cpu_clock();
-    }
-}
-
 TEST(Vrc6Sound, Levels) {
     load(vrc_image(24, -1));
     EXPECT_EQ(mapper_audio_sample(), 0.0);
@@ -398,7 +384,7 @@ TEST(Vrc6Sound, Levels) {
     cpu_writes({{0x9000, 0x3A}, {0x9001, 0x00}, {0x9002, 0x80}});
     int high = 0;
     for (int i = 0; i < 16; i++) {
-        sound_cycles(1);
+        cpu_cycles(1);
         if (mapper_audio_sample() != 0.0) high++;
     }
     EXPECT_EQ(high, 4);
@@ -410,13 +396,13 @@ TEST(Vrc6Sound, SawtoothAccumulator) {
     cpu_writes({{0xB000, 0x20}, {0xB002, 0x00}, {0xB001, 0x80}});
     std::vector<int> seen;
     for (int i = 0; i < 15; i++) {
-        sound_cycles(1);
+        cpu_cycles(1);
         seen.push_back(cart.regs.vrc6.accumulator);
     }
     EXPECT_EQ(seen, (std::vector<int>{0x00, 0x20, 0x20, 0x40, 0x40, 0x60, 0x60, 0x80, 0x80, 0xA0,
                                       0xA0, 0xC0, 0xC0, 0x00, 0x00}));
     EXPECT_NEAR(mapper_audio_sample(), 0.0, 1e-12);
-    sound_cycles(12);
+    cpu_cycles(12);
     EXPECT_NEAR(mapper_audio_sample(), -(0xC0 >> 3) * 0.00992, 1e-9);
     cpu_write(0xB001, 0x00); // clearing the enable resets the sequence
     EXPECT_EQ(cart.regs.vrc6.accumulator, 0);
@@ -433,16 +419,16 @@ TEST(Vrc6Sound, PeriodShiftsAndHalt) {
         SCOPED_TRACE("control " + std::to_string(c.control));
         load(vrc_image(24, -1));
         cpu_writes({{0x9003, c.control}, {0x9001, 0x34}, {0x9002, 0x82}});
-        sound_cycles(1); // the first reload
+        cpu_cycles(1); // the first reload
         const uint8_t step = cart.regs.vrc6.step[0];
-        sound_cycles(c.cycles_per_step - 1);
+        cpu_cycles(c.cycles_per_step - 1);
         EXPECT_EQ(cart.regs.vrc6.step[0], step);
-        sound_cycles(1);
+        cpu_cycles(1);
         EXPECT_EQ(cart.regs.vrc6.step[0], (step - 1) & 15);
     }
     load(vrc_image(24, -1));
     cpu_writes({{0x9003, 0x01}, {0x9001, 0x00}, {0x9002, 0x80}});
-    sound_cycles(100);
+    cpu_cycles(100);
     EXPECT_EQ(cart.regs.vrc6.step[0], 15); // halted
 }
 
@@ -456,7 +442,7 @@ TEST(Vrc6Sound, DumpAndHash) {
               std::string::npos);
     EXPECT_LT(text.find("cart.vrc6.ch2"), text.find("cart.vrc_chr[0]"));
     const uint64_t before = cart_hash(1);
-    sound_cycles(1); // only the channel's timer moves
+    cpu_cycles(1); // only the channel's timer moves
     EXPECT_NE(cart_hash(1), before);
 }
 
