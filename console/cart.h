@@ -7,6 +7,7 @@
 
 #include <type_traits>
 
+#include "console/boards/mmc5.h"
 #include "console/boards/vrc6_sound.h"
 
 // The parsed (and repaired) image header.
@@ -63,6 +64,7 @@ struct CartRegs {
     // The board families with blocks of their own follow, in this order:
     // MMC5, the disk drive, VRC6 sound, Namco 163, Jaleco SS88006, RAMBO-1,
     // FME-7 and 5B, VRC7. Each block's record is declared in its board's header.
+    Mmc5Regs mmc5;
     Vrc6Sound vrc6;
     struct {
         uint8_t reg[16];      // R0-R15
@@ -74,9 +76,12 @@ struct CartRegs {
 };
 // The blocks keep their order; each one's offset is whatever the blocks
 // before it take, so only the order and the alignment are fixed here.
+static_assert(offsetof(CartRegs, mmc5) < offsetof(CartRegs, vrc6), "block order");
 static_assert(offsetof(CartRegs, vrc6) < offsetof(CartRegs, rambo), "block order");
+static_assert(offsetof(CartRegs, mmc5) % alignof(Mmc5Regs) == 0, "MMC5 block alignment");
 static_assert(offsetof(CartRegs, vrc6) % alignof(Vrc6Sound) == 0, "VRC6 sound block alignment");
 // The board hash takes these blocks byte for byte: no padding in them.
+static_assert(std::has_unique_object_representations_v<Mmc5Regs>, "MMC5 block padding");
 static_assert(std::has_unique_object_representations_v<Vrc6Sound>, "VRC6 sound block padding");
 
 enum CartMirroring : uint8_t {

@@ -6,9 +6,9 @@
 //
 // Board families still to come each have their case in the switches below
 // (marked "until its family lands"); they run on the linear map and the
-// generic work RAM meanwhile: MMC5 (5), the disk system (20), FME-7 (69),
-// Namco 163 / 175 / 340 (19, 210), the VRC7 (85) and the Irem, Jaleco,
-// Sunsoft-3/4 and Taito X1 boards (18, 32, 65, 67, 68, 80, 82, 207, 552).
+// generic work RAM meanwhile: the disk system (20), FME-7 (69), Namco 163 /
+// 175 / 340 (19, 210), the VRC7 (85) and the Irem, Jaleco, Sunsoft-3/4 and
+// Taito X1 boards (18, 32, 65, 67, 68, 80, 82, 207, 552).
 #include "console/mapper.h"
 
 #include <string.h>
@@ -337,6 +337,7 @@ void mapper_power_on(void) {
     CASE_BANDAI:
         bandai_power_on();
         break;
+    case 5: mmc5_power_on(); break;
     default: board_map_linear(); break; // until its family lands
     }
 }
@@ -345,6 +346,7 @@ void mapper_power_on(void) {
 
 bool mapper_cpu_read(uint16_t address, uint8_t *byte) {
     switch (cart.mapper) {
+    case 5: return mmc5_cpu_read(address, byte);
     case 40: return discrete_cpu_read(address, byte);
     CASE_VRC24:
         return vrc24_cpu_read(address, byte);
@@ -367,7 +369,11 @@ static void generic_wram_write(uint16_t address, uint8_t value) {
 }
 
 void mapper_cpu_write(uint16_t address, uint8_t value) {
-    if (address < 0x4020) return; // only MMC5 watches these, with its family
+    if (cart.mapper == 5) { // its own RAM rules, and it watches the whole bus
+        mmc5_write(address, value);
+        return;
+    }
+    if (address < 0x4020) return;
     generic_wram_write(address, value);
     switch (cart.mapper) {
     CASE_MMC1:
@@ -393,13 +399,13 @@ void mapper_cpu_write(uint16_t address, uint8_t value) {
 }
 
 void mapper_prg_read_observe(uint16_t address, uint8_t byte) {
-    // MMC5 and the disk system watch ROM reads, with their families.
-    (void)address;
-    (void)byte;
+    // The disk system watches ROM reads too, with its family.
+    if (cart.mapper == 5) mmc5_prg_read_observe(address, byte);
 }
 
 void mapper_cpu_clock(void) {
     switch (cart.mapper) {
+    case 5: mmc5_cpu_clock(); break;
     case 40: discrete_cpu_clock(); break;
     case 48:
     case 64:
@@ -419,11 +425,13 @@ void mapper_end_of_cycle(void) {
 }
 
 bool mapper_irq_line(void) {
+    if (cart.mapper == 5) return mmc5_irq_line();
     return cart.regs.irq_out != 0;
 }
 
 double mapper_audio_sample(void) {
     switch (cart.mapper) {
+    case 5: return mmc5_sound_sample();
     case 24:
     case 26: return vrc6_sound_sample();
     default: return 0.0;
@@ -446,6 +454,7 @@ bool board_has_expansion_audio(void) {
 uint8_t mapper_chr_read(uint16_t address, uint16_t vbus) {
     (void)vbus;
     switch (cart.mapper) {
+    case 5: return mmc5_chr_read(address);
     CASE_MMC2:
         return mmc2_chr_read(address);
     case 93:
@@ -474,6 +483,7 @@ void mapper_ppu_bus_watch(uint16_t address) {
 
 void mapper_fetch_commit(int flag) {
     switch (cart.mapper) {
+    case 5: mmc5_fetch_commit(); break;
     CASE_MMC2:
         mmc2_fetch_commit(flag);
         break;
@@ -483,6 +493,7 @@ void mapper_fetch_commit(int flag) {
 
 bool mapper_takes_fetch_commit(void) {
     switch (cart.mapper) {
+    case 5:
     CASE_MMC2:
         return true;
     default: return false;
@@ -506,9 +517,10 @@ uint32_t mapper_ciram_a10(uint16_t vbus) {
 }
 
 bool mapper_nt_read(uint16_t address, int read_strobe, uint8_t *byte, uint16_t vbus) {
-    // Boards 5, 19 and 68 serve nametables too, with their families.
+    // Boards 19 and 68 serve nametables too, with their families.
     (void)vbus;
     switch (cart.mapper) {
+    case 5: return mmc5_nt_read(address, read_strobe, byte);
     case 24:
     case 26: return vrc6_nt_read(address, read_strobe, byte);
     default: return false;
@@ -517,6 +529,7 @@ bool mapper_nt_read(uint16_t address, int read_strobe, uint8_t *byte, uint16_t v
 
 bool mapper_nt_write(uint16_t address, uint8_t value) {
     switch (cart.mapper) {
+    case 5: return mmc5_nt_write(address, value);
     case 24:
     case 26: return vrc6_nt_write(address, value);
     default: return false;
@@ -524,12 +537,7 @@ bool mapper_nt_write(uint16_t address, uint8_t value) {
 }
 
 void mapper_read_strobe(uint8_t rd) {
-    (void)rd;
-}
-
-uint32_t mmc5_chr_address(uint16_t address) {
-    // The linear pattern map until MMC5 lands.
-    return cart.chr_map[(address >> 10) & 7] | (address & 0x3FF);
+    if (cart.mapper == 5) mmc5_read_strobe(rd);
 }
 
 void vrc7_after_state_load(void) {
@@ -702,7 +710,8 @@ uint64_t cart_hash(uint64_t seed) {
                             (uint64_t)(uint16_t)r.irq_prescaler << 32 | (uint64_t)r.irq_mode << 48);
     h = hash_eeprom(h, cart.eeprom_a);
     h = hash_eeprom(h, cart.eeprom_b);
-    // The MMC5 and Namco 163 blocks fold in here with their families.
+    h = hash_block(h, &r.mmc5, sizeof r.mmc5);
+    // The disk drive and Namco 163 blocks fold in here with their families.
     h = hash_block(h, &r.vrc6, sizeof r.vrc6);
     h = hash_combine(h, pack8(r.rambo.reg));
     h = hash_combine(h, pack8(r.rambo.reg + 8));

@@ -97,3 +97,23 @@ void bandai_write(uint16_t address, uint8_t value);
 bool bandai_cpu_read(uint16_t address, uint8_t *byte);
 void bandai_cpu_clock(void);
 void bandai_bus_watch(uint16_t address);
+
+// ---- MMC5 (5): boards/mmc5.cpp, boards/mmc5_sound.cpp ---------------------------
+void mmc5_power_on(void);
+// Every CPU write (those below $4020 for the $2000/$2001 copies).
+void mmc5_write(uint16_t address, uint8_t value);
+bool mmc5_cpu_read(uint16_t address, uint8_t *byte);
+void mmc5_prg_read_observe(uint16_t address, uint8_t byte);
+void mmc5_cpu_clock(void);
+bool mmc5_irq_line(void);
+void mmc5_read_strobe(uint8_t rd);
+void mmc5_fetch_commit(void);
+uint8_t mmc5_chr_read(uint16_t address);
+bool mmc5_nt_read(uint16_t address, int read_strobe, uint8_t *byte);
+bool mmc5_nt_write(uint16_t address, uint8_t value);
+// The cartridge-RAM offset of an 8 KB RAM page value ($5113-$5116 with bit 7
+// clear), or -1 where the work-RAM layout leaves it open bus.
+int32_t mmc5_ram_page(uint8_t value);
+void mmc5_sound_write(uint16_t address, uint8_t value);
+void mmc5_sound_clock(void);
+double mmc5_sound_sample(void);

@@ -55,7 +55,7 @@ TEST(PowerOn, FlagsFromTheTable) {
 }
 
 TEST(PowerOn, BoardsWithoutTheirOwnResetGetTheLinearMap) {
-    load(ines_image(5, 16, 8)); // MMC5 runs on the linear map for now
+    load(ines_image(18, 16, 8)); // the SS88006 runs on the linear map for now
     EXPECT_EQ(prg_banks8(), (std::vector<int>{0, 1, 0, 1}));
     EXPECT_EQ(chr_pages(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
