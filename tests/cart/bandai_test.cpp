@@ -6,7 +6,6 @@
 
 #include <string.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "console/host_interface.h"
 #include "console/machine.h"
 #include "console/mapper.h"
+#include "tests/cart/eeprom_master.h"
 #include "tests/cart/image_builder.h"
 
 using namespace carttest;
@@ -132,80 +132,6 @@ TEST(Bandai, CycleCounterIrq) {
 
 // ---- the serial EEPROMs ----------------------------------------------------------------
 
-// A bus master driving one chip's two lines through the board's registers.
-struct Master {
-    std::function<void(int clock, int data)> lines; // data 1 releases the line
-    int clock = 1, data = 1;
-
-    void set(int c, int d) {
-        clock = c;
-        data = d;
-        lines(c, d);
-    }
-    bool line_high() {
-        uint8_t byte = 0;
-        EXPECT_TRUE(mapper_cpu_read(0x6000, &byte));
-        return byte & 0x10;
-    }
-    void start() {
-        set(0, 1);
-        set(1, 1);
-        set(1, 0);
-        set(0, 0);
-    }
-    void stop() {
-        set(0, 0);
-        set(1, 0);
-        set(1, 1);
-    }
-    // Sends a byte; true when the chip acknowledged it.
-    bool send(uint8_t byte) {
-        for (int bit = 7; bit >= 0; bit--) {
-            set(0, (byte >> bit) & 1);
-            set(1, (byte >> bit) & 1);
-        }
-        set(0, 1);
-        set(1, 1);
-        const bool ack = !line_high();
-        set(0, 1);
-        return ack;
-    }
-    uint8_t receive(bool ack) {
-        uint8_t byte = 0;
-        for (int bit = 0; bit < 8; bit++) {
-            set(0, 1);
-            set(1, 1);
-            byte = (uint8_t)(byte << 1 | (line_high() ? 1 : 0));
-        }
-        set(0, ack ? 0 : 1);
-        set(1, ack ? 0 : 1);
-        set(0, 1);
-        return byte;
-    }
-};
-
-// $800D on boards 16 and 159: bit 5 the clock, bits 6-7 the data (bit 7 also
-// turns on the $6000 read of the line).
-Master lz93d50_master() {
-    Master m;
-    m.lines = [](int clock, int data) {
-        cpu_write(0x800D, (uint8_t)(clock << 5 | (data ? 0x80 : 0)));
-    };
-    return m;
-}
-
-// Board 157: the 24C02's clock is $800D bit 5, the 24C01's bit 3 of CHR
-// register 0 (the picture processor is on pattern page 0); the other chip's
-// clock stays low so it ignores the shared data line.
-Master datach_master(bool chip_b) {
-    Master m;
-    m.lines = [chip_b](int clock, int data) {
-        cpu_write(0x8000, (uint8_t)(chip_b ? clock << 3 : 0));
-        cpu_write(0x800D, (uint8_t)((chip_b ? 0 : clock << 5) | (data ? 0x80 : 0)));
-    };
-    return m;
-}
-
 SerialEeprom &chip_of(uint16_t mapper, bool chip_b) {
     return mapper == 157 && chip_b ? cart.eeprom_b : cart.eeprom_a;
 }
@@ -224,19 +150,8 @@ const EepromBoard eeprom_boards[] = {
     {"157's 24C01", 157, 0x02, true, 128},
 };
 
-Master master_for(const EepromBoard &b) {
+EepromMaster master_for(const EepromBoard &b) {
     return b.mapper == 157 ? datach_master(b.chip_b) : lz93d50_master();
-}
-
-// Starts a write (or a read with read set) at a word address.
-bool address_chip(Master &m, uint16_t size, uint8_t address, bool read) {
-    m.start();
-    if (size == 128) return m.send((uint8_t)(address << 1 | (read ? 1 : 0)));
-    if (!m.send(0xA0)) return false;
-    if (!m.send(address)) return false;
-    if (!read) return true;
-    m.start();
-    return m.send(0xA1);
 }
 
 TEST(SerialEeprom, PageWriteWrapsAndLandsAfterTheDelay) {
@@ -245,8 +160,8 @@ TEST(SerialEeprom, PageWriteWrapsAndLandsAfterTheDelay) {
         load(bandai_image(b.mapper, -1, b.flags6, 256, b.mapper == 157 ? 0 : 256));
         SerialEeprom &chip = chip_of(b.mapper, b.chip_b);
         ASSERT_EQ(chip.size, b.size);
-        Master m = master_for(b);
-        ASSERT_TRUE(address_chip(m, b.size, 0x06, false));
+        EepromMaster m = master_for(b);
+        ASSERT_TRUE(m.address(b.size, 0x06, false));
         for (uint8_t v : {0x11, 0x22, 0x33, 0x44}) EXPECT_TRUE(m.send(v));
         m.stop();
         const uint64_t stop = hw.cycles;
@@ -269,7 +184,7 @@ TEST(SerialEeprom, PageWriteWrapsAndLandsAfterTheDelay) {
         EXPECT_EQ(chip.data[5], 0x44);
         EXPECT_EQ(chip.commit_cycle, 0u);
 
-        ASSERT_TRUE(address_chip(m, b.size, 0x04, true));
+        ASSERT_TRUE(m.address(b.size, 0x04, true));
         EXPECT_EQ(m.receive(true), 0x33);
         EXPECT_EQ(m.receive(true), 0x44);
         EXPECT_EQ(m.receive(true), 0x11);
@@ -281,7 +196,7 @@ TEST(SerialEeprom, PageWriteWrapsAndLandsAfterTheDelay) {
 
 TEST(SerialEeprom, A24c02IgnoresAnotherDeviceAddress) {
     load(bandai_image(16, -1, 0x02));
-    Master m = lz93d50_master();
+    EepromMaster m = lz93d50_master();
     m.start();
     EXPECT_FALSE(m.send(0xA2)); // no acknowledge
     EXPECT_TRUE(m.line_high());
@@ -292,7 +207,7 @@ TEST(SerialEeprom, A24c02IgnoresAnotherDeviceAddress) {
         EXPECT_TRUE(m.line_high());
     }
     EXPECT_EQ(cart.eeprom_a.state, 0);
-    EXPECT_TRUE(address_chip(m, 256, 0x00, true));
+    EXPECT_TRUE(m.address(256, 0x00, true));
     EXPECT_EQ(m.receive(false), 0xFF);
     m.stop();
 }
@@ -338,7 +253,7 @@ TEST(SerialEeprom, LoadedFieldsAreUsedMasked) {
     chip.pending_mask = 0xFF;
     chip.commit_cycle = hw.cycles + 1;
     chip.last_clock = 1;
-    Master m = lz93d50_master();
+    EepromMaster m = lz93d50_master();
     m.set(0, 1);
     m.set(1, 1);
     m.set(0, 1);
