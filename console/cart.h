@@ -126,6 +126,9 @@ struct CartState {
 };
 
 extern CartState cart;
+// The "CART" state section is the record whole, its two buffer pointers
+// zeroed (and restored from the live cartridge on load).
+constexpr uint32_t CART_STATE_SECTION_SIZE = sizeof(CartState);
 
 // A row of the built-in cartridge database (28 bytes, the generated table's
 // layout). Rows are matched by the CRC-32 of PRG + CHR and the header's mapper.

@@ -279,7 +279,22 @@ static bool board_needs_cpu_clock(void) {
     }
 }
 
+// Which boards take the hooks that the bus and the picture processor call on
+// every ROM read and every nametable fetch, decided at power-on from the
+// board number, so that the other boards answer with one test.
+static struct {
+    bool nametables; // 5, 24, 26 (and 19, 68 with their families)
+    bool prg_reads;  // 5 (and 20 with the disk system)
+} hot_hooks;
+
+static void hot_hooks_decide(void) {
+    const uint16_t m = cart.mapper;
+    hot_hooks.nametables = m == 5 || m == 19 || m == 24 || m == 26 || m == 68;
+    hot_hooks.prg_reads = m == 5;
+}
+
 void mapper_power_on(void) {
+    hot_hooks_decide();
     memset(&cart.regs, 0, sizeof cart.regs);
     // Power-on also runs after the battery save is loaded: everything the save
     // holds survives it, only volatile memory is cleared.
@@ -400,7 +415,7 @@ void mapper_cpu_write(uint16_t address, uint8_t value) {
 
 void mapper_prg_read_observe(uint16_t address, uint8_t byte) {
     // The disk system watches ROM reads too, with its family.
-    if (cart.mapper == 5) mmc5_prg_read_observe(address, byte);
+    if (hot_hooks.prg_reads) mmc5_prg_read_observe(address, byte);
 }
 
 void mapper_cpu_clock(void) {
@@ -425,7 +440,6 @@ void mapper_end_of_cycle(void) {
 }
 
 bool mapper_irq_line(void) {
-    if (cart.mapper == 5) return mmc5_irq_line();
     return cart.regs.irq_out != 0;
 }
 
@@ -516,18 +530,23 @@ uint32_t mapper_ciram_a10(uint16_t vbus) {
     }
 }
 
-bool mapper_nt_read(uint16_t address, int read_strobe, uint8_t *byte, uint16_t vbus) {
-    // Boards 19 and 68 serve nametables too, with their families.
-    (void)vbus;
+__attribute__((noinline)) static bool board_nt_read(uint16_t address, int read_strobe,
+                                                    uint8_t *byte) {
     switch (cart.mapper) {
     case 5: return mmc5_nt_read(address, read_strobe, byte);
     case 24:
     case 26: return vrc6_nt_read(address, read_strobe, byte);
-    default: return false;
+    default: return false; // 19 and 68 come with their families
     }
 }
 
+bool mapper_nt_read(uint16_t address, int read_strobe, uint8_t *byte, uint16_t vbus) {
+    (void)vbus;
+    return hot_hooks.nametables && board_nt_read(address, read_strobe, byte);
+}
+
 bool mapper_nt_write(uint16_t address, uint8_t value) {
+    if (!hot_hooks.nametables) return false;
     switch (cart.mapper) {
     case 5: return mmc5_nt_write(address, value);
     case 24:

@@ -105,7 +105,6 @@ void mmc5_write(uint16_t address, uint8_t value);
 bool mmc5_cpu_read(uint16_t address, uint8_t *byte);
 void mmc5_prg_read_observe(uint16_t address, uint8_t byte);
 void mmc5_cpu_clock(void);
-bool mmc5_irq_line(void);
 void mmc5_read_strobe(uint8_t rd);
 void mmc5_fetch_commit(void);
 uint8_t mmc5_chr_read(uint16_t address);

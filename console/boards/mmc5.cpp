@@ -35,6 +35,14 @@ bool trace_on(void) {
     return on != 0;
 }
 
+// The IRQ output follows its three sources; the board keeps it in the
+// register file's IRQ out, which the IRQ sample reads every cycle.
+void irq_update(void) {
+    const Mmc5Regs &m = regs();
+    cart.regs.irq_out = (m.irq_enable && m.irq_pending) || m.timer_irq ||
+                        (m.pcm_irq && (m.pcm_ctrl & 0x80));
+}
+
 void frame_end(Mmc5Regs &m) {
     m.split_y = m.split_scroll;
     m.last_nt_address = NO_ADDRESS;
@@ -113,6 +121,7 @@ void fetch_track(uint16_t address) {
         fprintf(stderr, "M5 %04x fetch=%u line=%u frame=%u repeats=%u split=%u y=%u nt=%u\n",
                 address, m.fetch_count, m.line, m.in_frame, m.repeats, m.in_split, m.split_y,
                 m.split_nt_address);
+    irq_update();
 }
 
 // The split's attribute bits for its current tile, in all four quadrants.
@@ -273,7 +282,7 @@ void mmc5_power_on(void) {
     board_map_chr(0x0000, 8, 0);
 }
 
-void mmc5_write(uint16_t address, uint8_t value) {
+static void board_write(uint16_t address, uint8_t value) {
     Mmc5Regs &m = regs();
     if (address < 0x5000) {
         if ((address & 0xE000) == 0x2000) ppu_register_snoop(address, value);
@@ -299,7 +308,12 @@ void mmc5_write(uint16_t address, uint8_t value) {
     }
 }
 
-bool mmc5_cpu_read(uint16_t address, uint8_t *byte) {
+void mmc5_write(uint16_t address, uint8_t value) {
+    board_write(address, value);
+    irq_update();
+}
+
+static bool board_read(uint16_t address, uint8_t *byte) {
     Mmc5Regs &m = regs();
     if (address >= 0x6000) {
         if (address >= 0x8000) return false;
@@ -339,6 +353,12 @@ bool mmc5_cpu_read(uint16_t address, uint8_t *byte) {
     }
 }
 
+bool mmc5_cpu_read(uint16_t address, uint8_t *byte) {
+    const bool driven = board_read(address, byte);
+    irq_update();
+    return driven;
+}
+
 void mmc5_prg_read_observe(uint16_t address, uint8_t byte) {
     Mmc5Regs &m = regs();
     if (address == 0xFFFA || address == 0xFFFB) detector_reset(m);
@@ -348,6 +368,7 @@ void mmc5_prg_read_observe(uint16_t address, uint8_t byte) {
         else
             m.pcm_irq = 1;
     }
+    irq_update();
 }
 
 void mmc5_cpu_clock(void) {
@@ -373,11 +394,7 @@ void mmc5_cpu_clock(void) {
         }
     }
     mmc5_sound_clock();
-}
-
-bool mmc5_irq_line(void) {
-    const Mmc5Regs &m = regs();
-    return (m.irq_enable && m.irq_pending) || m.timer_irq || (m.pcm_irq && (m.pcm_ctrl & 0x80));
+    irq_update();
 }
 
 void mmc5_read_strobe(uint8_t rd) {
