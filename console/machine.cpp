@@ -146,9 +146,8 @@ bool hw_peek(uint16_t address, uint8_t *out) {
         if (cart.mapper == 20) {
             if (!disk_system_links.ram) return false;
             byte = disk_system_links.ram[address - 0x6000];
-        } else {
-            if (!cart.wram_present || cart.wram_size == 0) return false;
-            byte = cart.cart_ram[((address & 0x1FFFu) + cart.wram_offset) % cart.wram_size];
+        } else if (!cart_wram_peek(address, &byte)) {
+            return false;
         }
     } else {
         return false;

@@ -243,6 +243,18 @@ void board_wram_write(uint16_t address, uint8_t value) {
     cart.cart_ram[((address & 0x1FFFu) + cart.wram_offset) % cart.wram_size] = value;
 }
 
+bool cart_wram_peek(uint16_t address, uint8_t *byte) {
+    if (address < 0x6000 || address >= 0x8000) return false;
+    if (cart.mapper == 5) {
+        const uint8_t *cell = mmc5_wram_cell(address);
+        if (cell) *byte = *cell;
+        return cell != nullptr;
+    }
+    if (!cart.wram_present || cart.wram_size == 0) return false;
+    *byte = cart.cart_ram[((address & 0x1FFFu) + cart.wram_offset) % cart.wram_size];
+    return true;
+}
+
 // ---- power-on -----------------------------------------------------------------
 
 // Expansion RAM that the battery save holds (and power-on therefore keeps).

@@ -62,6 +62,10 @@ void mapper_read_strobe(uint8_t rd);
 // Board 5: the CHR byte offset of a 13-bit pattern address.
 uint32_t mmc5_chr_address(uint16_t address);
 
+// The work-RAM byte the board shows at $6000-$7FFF, read without any side
+// effect; false where nothing is mapped.
+bool cart_wram_peek(uint16_t address, uint8_t *byte);
+
 // ---- table, saves, dumps --------------------------------------------------
 bool cart_board_supported(int mapper);
 const MapperBoardInfo *cart_board_info(int mapper);

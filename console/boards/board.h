@@ -113,6 +113,8 @@ bool mmc5_nt_write(uint16_t address, uint8_t value);
 // The cartridge-RAM offset of an 8 KB RAM page value ($5113-$5116 with bit 7
 // clear), or -1 where the work-RAM layout leaves it open bus.
 int32_t mmc5_ram_page(uint8_t value);
+// The work-RAM cell at $6000-$7FFF (the page $5113 selects), or null.
+uint8_t *mmc5_wram_cell(uint16_t address);
 void mmc5_sound_write(uint16_t address, uint8_t value);
 void mmc5_sound_clock(void);
 double mmc5_sound_sample(void);

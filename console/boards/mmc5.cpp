@@ -265,6 +265,13 @@ int32_t mmc5_ram_page(uint8_t value) {
     }
 }
 
+uint8_t *mmc5_wram_cell(uint16_t address) {
+    if (address < 0x6000 || address >= 0x8000) return nullptr;
+    const int32_t offset = mmc5_ram_page(regs().prg[0]);
+    if (offset < 0) return nullptr;
+    return &cart.cart_ram[((uint32_t)offset + (address & 0x1FFF)) & 0x1FFFF];
+}
+
 void mmc5_power_on(void) {
     Mmc5Regs &m = regs();
     m.prg_mode = 3;
@@ -299,8 +306,7 @@ static void board_write(uint16_t address, uint8_t value) {
     } else if (!ram_writable(m)) {
         return;
     } else if (address < 0x8000) {
-        const int32_t offset = mmc5_ram_page(m.prg[0]);
-        if (offset >= 0) cart.cart_ram[((uint32_t)offset + (address & 0x1FFF)) & 0x1FFFF] = value;
+        if (uint8_t *cell = mmc5_wram_cell(address)) *cell = value;
     } else {
         const uint32_t entry = cart.prg_map[(address >> 12) & 7];
         if ((entry & (PRG_MAP_RAM | PRG_MAP_UNMAPPED)) == PRG_MAP_RAM)
@@ -316,10 +322,9 @@ void mmc5_write(uint16_t address, uint8_t value) {
 static bool board_read(uint16_t address, uint8_t *byte) {
     Mmc5Regs &m = regs();
     if (address >= 0x6000) {
-        if (address >= 0x8000) return false;
-        const int32_t offset = mmc5_ram_page(m.prg[0]);
-        if (offset < 0) return false;
-        *byte = cart.cart_ram[((uint32_t)offset + (address & 0x1FFF)) & 0x1FFFF];
+        const uint8_t *cell = mmc5_wram_cell(address);
+        if (!cell) return false;
+        *byte = *cell;
         return true;
     }
     if (address >= 0x5C00) {

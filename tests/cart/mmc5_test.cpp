@@ -117,8 +117,17 @@ TEST(Mmc5Prg, WorkRamWindowAndWriteProtect) {
     EXPECT_EQ(cart.cart_ram[2 * 8192 + 0x1006], 0x22);
     cpu_writes({{0x5114, 0x82}, {0x8006, 0x33}}); // ROM: the write goes nowhere
     EXPECT_EQ(cart.cart_ram[2 * 8192 + 6], 0);
+    // The machine's side-effect-free peek sees the page $5113 selects too.
+    cpu_write(0x5113, 0x00);
+    cart.cart_ram[5] = 0x44;
+    ASSERT_TRUE(cart_wram_peek(0x6005, &byte));
+    EXPECT_EQ(byte, 0x44);
+    cpu_write(0x5113, 0x02);
+    ASSERT_TRUE(cart_wram_peek(0x6005, &byte));
+    EXPECT_EQ(byte, 0x11);
     cpu_write(0x5113, 0x04); // chip select 1 of a 32 KB layout: open bus
     EXPECT_FALSE(mapper_cpu_read(0x6005, &byte));
+    EXPECT_FALSE(cart_wram_peek(0x6005, &byte));
 }
 
 // ---- CHR ------------------------------------------------------------------------------
