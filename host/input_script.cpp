@@ -245,3 +245,9 @@ void zapper_input_apply(long frame) {
         hw_zapper_aim(row.x, row.y, row.trigger != 0);
     }
 }
+
+void zapper_input_skip_before(long frame) {
+    const ZapperRow *rows = zapper_input_rows();
+    while (zapper_script.next < zapper_script.rows.count && rows[zapper_script.next].frame < frame)
+        zapper_script.next++;
+}
