@@ -126,9 +126,6 @@ struct CartState {
 };
 
 extern CartState cart;
-// The "CART" state section is the record whole, its two buffer pointers
-// zeroed (and restored from the live cartridge on load).
-constexpr uint32_t CART_STATE_SECTION_SIZE = sizeof(CartState);
 
 // The "CART" state section is the record itself (its two buffer pointers
 // zeroed), so its size follows the record as board blocks join the register

@@ -502,6 +502,24 @@ TEST(Mmc5Sound, LengthAndEnvelopeAt240Hz) {
     EXPECT_EQ(m5().pulse[0].length, 238);
 }
 
+// A state file's record is taken as it stands: every field of the block at
+// its largest must still index inside ExRAM, CIRAM and CHR.
+TEST(Mmc5, LoadedFieldsStayInRange) {
+    load(mmc5_image());
+    memset(&cart.regs.mmc5, 0xFF, sizeof cart.regs.mmc5);
+    for (int row = -1; row < 3; row++) line_fetches(row);
+    uint8_t byte = 0;
+    for (uint16_t a = 0x2000; a < 0x3000; a += 0x35) {
+        mapper_nt_read(a, 1, &byte, a);
+        mapper_nt_write(a, byte);
+    }
+    for (uint16_t a = 0; a < 0x2000; a += 0x41) EXPECT_LT(mmc5_chr_address(a), cart.chr_pages * 1024u);
+    cpu_cycles(20000);
+    const double sample = mapper_audio_sample();
+    EXPECT_LE(sample, 0.0);
+    EXPECT_GE(sample, -(30 * 0.00992 + 255 * 0.004420049150665695) - 1e-9);
+}
+
 TEST(Mmc5, HashCoversTheBlock) {
     load(mmc5_image());
     const uint64_t before = cart_hash(1);

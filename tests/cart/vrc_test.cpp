@@ -446,4 +446,25 @@ TEST(Vrc6Sound, DumpAndHash) {
     EXPECT_NE(cart_hash(1), before);
 }
 
+// A state file's sound block at its largest values: steps and timers used
+// masked, the level within the three channels' range.
+TEST(Vrc6Sound, LoadedFieldsStayInRange) {
+    load(vrc_image(24, -1));
+    memset(&cart.regs.vrc6, 0xFF, sizeof cart.regs.vrc6);
+    cart.regs.vrc6.control = 0; // running, each channel about to step
+    for (uint16_t &timer : cart.regs.vrc6.timer) timer = 0;
+    for (int i = 0; i < 5000; i++) {
+        cpu_cycles(1);
+        const double sample = mapper_audio_sample();
+        ASSERT_LE(sample, 0.0);
+        ASSERT_GE(sample, -(15 + 15 + 31) * 0.00992 - 1e-9);
+    }
+    EXPECT_LT(cart.regs.vrc6.step[2], 14);
+    for (unsigned n = 0; n < 4; n++) {
+        uint8_t byte = 0;
+        cart.regs.ctrl = 0xFF; // nametables from CHR, every bank at its largest
+        mapper_nt_read((uint16_t)(0x2000 + n * 0x400), 1, &byte, 0);
+    }
+}
+
 } // namespace
