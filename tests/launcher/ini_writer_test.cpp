@@ -4,7 +4,7 @@
 
 #include "file_text.h"
 #include "launcher/ini_key_writer.h"
-#include "platform/atomic_file.h"
+#include "platform/atomic_file_seam.h"
 #include "tests/common/temp_folder.h"
 
 namespace {
