@@ -391,35 +391,16 @@ void pause_picker_contents(RuntimeMenu *m, const MenuCanvas *c) {
 
 const char PICKER_ID[] = "Colores del personaje##nubrix-runtime-color";
 
-void pause_picker_draw(RuntimeMenu *m, const MenuCanvas *base, const RuntimeUiInput *in) {
+// Drawn in the pause page's own window rather than a modal popup: 1.86
+// hides a popup in the frame it opens, which would show the bare picture
+// for a frame. The picker takes the keys itself either way.
+void pause_picker_draw(RuntimeMenu *m, const MenuCanvas *c, const RuntimeUiInput *in) {
     RuntimeMenuPicker &p = m->picker;
     picker_ensure_hsv(&p);
-    const float width = picker_is_triple(&p) ? 680 : 608;
-    const ImVec2 min = menu_canvas_point(base, 480 - width / 2, 146);
-    const ImVec2 max = menu_canvas_point(base, 480 + width / 2, 754);
-    if (!ImGui::IsPopupOpen(PICKER_ID)) ImGui::OpenPopup(PICKER_ID);
-    ImGui::SetNextWindowPos(min);
-    ImGui::SetNextWindowSize(ImVec2(max.x - min.x, max.y - min.y));
-    ImGui::PushStyleColor(ImGuiCol_ModalWindowDimBg, IM_COL32(0, 0, 0, 0));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav |
-                                   ImGuiWindowFlags_NoBackground;
-    if (ImGui::BeginPopupModal(PICKER_ID, nullptr, flags)) {
-        pause_picker_keys(m, in);
-        if (p.open) {
-            MenuCanvas c = *base;
-            c.draw_list = ImGui::GetWindowDrawList();
-            menu_canvas_panel(&c, width);
-            pause_picker_contents(m, &c);
-        } else {
-            ImGui::CloseCurrentPopup();
-        }
-        ImGui::EndPopup();
-    }
-    ImGui::PopStyleVar(2);
-    ImGui::PopStyleColor();
+    pause_picker_keys(m, in);
+    if (!p.open) return;
+    menu_canvas_panel(c, picker_is_triple(&p) ? 680 : 608);
+    pause_picker_contents(m, c);
 }
 
 float pause_panel_width(const RuntimeMenu *m) {

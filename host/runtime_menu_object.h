@@ -15,7 +15,9 @@
 enum {
     RUNTIME_MENU_SUB_PATH_CHARS = 192,
     RUNTIME_MENU_DEPTH = 8,
-    RUNTIME_MENU_TOAST_CHARS = 48,
+    // Holds the longest message the menu shows ("Preset vacio: guarda
+    // colores en esta ranura primero.", 52 characters).
+    RUNTIME_MENU_TOAST_CHARS = 64,
     RUNTIME_MENU_EDIT_CHARS = 128,
     RUNTIME_MENU_NOTICE_TITLE_CHARS = 96,
     RUNTIME_MENU_NOTICE_BODY_CHARS = 320,
