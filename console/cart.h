@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include "console/crc32.h"
+
 // The parsed (and repaired) image header.
 struct CartHeader {
     uint32_t prg_size, chr_size;
@@ -73,6 +75,25 @@ enum CartMirroring : uint8_t {
     MIRROR_ONE_LOW = 2,
     MIRROR_ONE_HIGH = 3
 };
+
+// The CIRAM page of a nametable address: horizontal mirroring wires CIRAM A10
+// to PPU A11, vertical to PPU A10, one-screen to a fixed level; four screens
+// use A10 and A11 both. A code above 3 counts as one-screen lower.
+struct MirroringWiring {
+    uint8_t shift;  // the PPU address is shifted right this far
+    uint16_t mask;  // then masked to the page bit
+    uint16_t fixed; // and this page bit added
+};
+inline constexpr MirroringWiring mirroring_wiring[4] = {
+    {1, 0x400, 0}, {0, 0x400, 0}, {0, 0, 0}, {0, 0, 0x400}};
+
+__attribute__((always_inline)) inline uint32_t mirroring_ciram_page(uint8_t mirroring,
+                                                                    bool four_screen,
+                                                                    uint16_t vbus) {
+    if (four_screen) return vbus & 0x0C00;
+    const MirroringWiring &w = mirroring_wiring[mirroring <= 3 ? mirroring : 2];
+    return ((uint32_t)(vbus >> w.shift) & w.mask) | w.fixed;
+}
 
 // PRG page-map entry bits.
 enum : uint32_t { PRG_MAP_RAM = 1u << 31, PRG_MAP_UNMAPPED = 1u << 30 };
@@ -145,7 +166,6 @@ bool cart_image_header(const uint8_t *image, uint32_t length, CartHeader *out);
 // given); true when a row matched.
 bool cart_db_lookup(CartHeader *header, const uint8_t *prg_chr, uint32_t length);
 bool cart_load_ines(const uint8_t *image, uint32_t length);
-uint32_t crc32_update(uint32_t crc, const uint8_t *bytes, uint32_t length);
 bool cart_metadata_matches(const CartHeader *header, uint32_t expected, bool pal);
 uint32_t cart_metadata_hash(const CartHeader *header, uint8_t nes2, uint8_t timing);
 bool cart_file_is_fds(const char *path);

@@ -172,13 +172,7 @@ uint8_t board_mirroring_1023(uint8_t field) {
 }
 
 uint32_t board_ciram_page_from_mirroring(uint16_t vbus) {
-    if (cart.header.four_screen) return vbus & 0x0C00;
-    switch (cart.mirroring) {
-    case MIRROR_HORIZONTAL: return (vbus >> 1) & 0x400;
-    case MIRROR_VERTICAL: return vbus & 0x400;
-    case MIRROR_ONE_HIGH: return 0x400;
-    default: return 0;
-    }
+    return mirroring_ciram_page(cart.mirroring, cart.header.four_screen, vbus);
 }
 
 // ---- CPU side ---------------------------------------------------------------

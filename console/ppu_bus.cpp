@@ -18,22 +18,10 @@ static inline bool board_picks_nt_page(uint16_t mapper) {
     return mapper < 256 && (own_nt_page_boards[mapper >> 6] >> (mapper & 63) & 1);
 }
 
-// The CIRAM page of a nametable address by mirroring mode: (vbus >> shift)
-// & mask | fixed (horizontal, vertical, one-screen lower, one-screen upper).
-static const uint8_t mirror_shift[4] = {1, 0, 0, 0};
-static const uint16_t mirror_mask[4] = {0x400, 0x400, 0, 0};
-static const uint16_t mirror_fixed[4] = {0, 0, 0, 0x400};
-
 __attribute__((always_inline)) static inline uint32_t ciram_index(uint16_t vbus) {
-    uint32_t page;
-    if (board_picks_nt_page(cart.mapper)) {
-        page = mapper_ciram_a10(vbus) & 0x0C00;
-    } else if (cart.header.four_screen) {
-        page = vbus & 0x0C00;
-    } else {
-        const unsigned m = cart.mirroring <= MIRROR_ONE_HIGH ? cart.mirroring : (unsigned)MIRROR_ONE_LOW;
-        page = ((uint32_t)(vbus >> mirror_shift[m]) & mirror_mask[m]) | mirror_fixed[m];
-    }
+    const uint32_t page = board_picks_nt_page(cart.mapper)
+                              ? mapper_ciram_a10(vbus) & 0x0C00
+                              : mirroring_ciram_page(cart.mirroring, cart.header.four_screen, vbus);
     return (vbus & 0x0300) | ppu.octal_latch | page;
 }
 

@@ -181,11 +181,7 @@ bool start_outputs(HeadlessRun *run) {
         }
         if (!zapper_input_load(o->zapper_input)) return false;
     }
-    if (o->extra_scanlines >= 0 && !hw_set_extra_scanlines((uint32_t)o->extra_scanlines)) {
-        fputs("--extra-scanlines requires an MMC1 or MMC3 cartridge\n", stderr);
-        return false;
-    }
-    return true;
+    return run_apply_extra_scanlines(o);
 }
 
 void run_frames(HeadlessRun *run, long *frame_out) {
@@ -304,6 +300,18 @@ int headless_run(const RunOptions *options, const char *cart_save, const char *d
     finish_outputs(&run, cart_save, datach_save);
     input_script_clear();
     zapper_input_clear();
-    if (run.exit_code == 0 && options->acccoin) return acccoin_report(stdout, false, nullptr);
+    // The report stands on its own: a failed output does not hide it, though
+    // the failure's exit code wins over the report's.
+    if (options->acccoin) {
+        const int report = acccoin_report(stdout, false, nullptr);
+        if (run.exit_code == 0) return report;
+    }
     return run.exit_code;
+}
+
+bool run_apply_extra_scanlines(const RunOptions *o) {
+    if (o->extra_scanlines < 0) return true;
+    if (hw_extra_scanlines_ok() && hw_set_extra_scanlines((uint32_t)o->extra_scanlines)) return true;
+    fputs("--extra-scanlines requires an MMC1 or MMC3 cartridge\n", stderr);
+    return false;
 }

@@ -135,12 +135,7 @@ bool power_on(const RunOptions *o) {
     diag_log("initializing game presentation");
     if (!game_ext_start()) return false;
     diag_log("game presentation ready");
-    if (o->extra_scanlines >= 0 &&
-        (!hw_extra_scanlines_ok() || !hw_set_extra_scanlines((uint32_t)o->extra_scanlines))) {
-        fputs("--extra-scanlines requires an MMC1 or MMC3 cartridge\n", stderr);
-        return false;
-    }
-    return true;
+    return run_apply_extra_scanlines(o);
 }
 
 } // namespace

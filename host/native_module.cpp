@@ -9,7 +9,7 @@
 #include "console/frame_runner.h"
 #include "console/host_interface.h"
 #include "platform/dynamic_library.h"
-#include "platform/file_path.h"
+#include "platform/paths.h"
 
 namespace {
 

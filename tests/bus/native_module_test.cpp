@@ -18,6 +18,7 @@
 #include "host/native_module.h"
 #include "tests/bus/fakes.h"
 #include "tests/bus/hash_lines.h"
+#include "tests/common/temp_folder.h"
 
 namespace {
 
@@ -49,9 +50,9 @@ class NativeModule : public testing::Test {
 };
 
 TEST_F(NativeModule, RefusalsWithTheirMessages) {
-    char folder[] = "/tmp/quarle_module_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string not_elf = std::string(folder) + "/not_a_module.so";
+    const TempFolder temp;
+    const std::string folder = temp.path().string();
+    const std::string not_elf = folder + "/not_a_module.so";
     FILE *file = fopen(not_elf.c_str(), "w");
     fputs("not a shared object\n", file);
     fclose(file);
@@ -63,7 +64,7 @@ TEST_F(NativeModule, RefusalsWithTheirMessages) {
     } cases[] = {
         {"", "No native module path was supplied."},
         {too_long, "Cannot resolve native module path (errno 36: File name too long)."},
-        {std::string(folder) + "/missing.so",
+        {folder + "/missing.so",
          "Native module is not an accessible file (errno 2: No such file or directory)."},
         {folder, "Native module is not an accessible file (errno 21: Is a directory)."},
         {not_elf, "Cannot load native module (errno 8: " + not_elf + ": ..."},
@@ -95,8 +96,6 @@ TEST_F(NativeModule, RefusalsWithTheirMessages) {
     EXPECT_NE(load(MODULE_UNRESOLVED_PATH).find("undefined symbol: quarle_symbol_no_host_exports"),
               std::string::npos);
     EXPECT_EQ(native_module_load(nullptr, nullptr, 0), false);
-    unlink(not_elf.c_str());
-    rmdir(folder);
 }
 
 TEST_F(NativeModule, LoadsBindsToTheHostAndUnloadsClean) {

@@ -101,6 +101,37 @@ void a12_pulse(uint64_t low_cycles) {
     hw.cycles += 1;
 }
 
+std::vector<uint8_t> board_image(uint16_t mapper, uint8_t submapper, uint32_t prg_kb,
+                                 uint32_t chr_kb) {
+    std::vector<uint8_t> image = ines_image(mapper, prg_kb, chr_kb);
+    if (submapper) make_nes2(image, submapper);
+    return image;
+}
+
+void expect_banks(const std::vector<uint8_t> &image, const std::vector<Write> &writes,
+                  const std::vector<int> &prg, const std::vector<int> &chr, int mirroring) {
+    load(image);
+    for (const Write &w : writes) cpu_write(w.address, w.value);
+    EXPECT_EQ(prg_banks8(), prg);
+    EXPECT_EQ(chr_pages(), chr);
+    if (mirroring >= 0) {
+        EXPECT_EQ(cart.mirroring, mirroring);
+    }
+}
+
+std::vector<int> chr8(int bank) {
+    std::vector<int> pages;
+    for (int i = 0; i < 8; i++) pages.push_back(bank * 8 + i);
+    return pages;
+}
+
+std::vector<int> chr4(int low, int high) {
+    std::vector<int> pages;
+    for (int i = 0; i < 4; i++) pages.push_back(low * 4 + i);
+    for (int i = 0; i < 4; i++) pages.push_back(high * 4 + i);
+    return pages;
+}
+
 std::string testroms_path(const char *relative) {
     return std::string(QUARLE_TESTROMS_DIR) + "/" + relative;
 }

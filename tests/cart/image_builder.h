@@ -43,6 +43,26 @@ void a12_pulse(uint64_t low_cycles = 8);
 // Sets the PRG ROM byte the map shows at a CPU address.
 void poke_prg(uint16_t address, uint8_t value);
 
+// One CPU write of a board test.
+struct Write {
+    uint16_t address;
+    uint8_t value;
+};
+
+// An image of the mapper at these sizes, NES 2.0 with the submapper when it
+// is non-zero.
+std::vector<uint8_t> board_image(uint16_t mapper, uint8_t submapper, uint32_t prg_kb,
+                                 uint32_t chr_kb);
+// Loads the image, performs the writes and checks the PRG banks (8 KB units,
+// as prg_banks8), the CHR pages (as chr_pages) and the mirroring code (-1:
+// not checked).
+void expect_banks(const std::vector<uint8_t> &image, const std::vector<Write> &writes,
+                  const std::vector<int> &prg, const std::vector<int> &chr, int mirroring);
+
+// The CHR pages of one 8 KB bank, and of two 4 KB banks.
+std::vector<int> chr8(int bank);
+std::vector<int> chr4(int low, int high);
+
 std::string testroms_path(const char *relative);
 std::vector<uint8_t> read_file(const std::string &path);
 

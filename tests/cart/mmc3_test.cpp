@@ -11,11 +11,6 @@ using namespace carttest;
 
 namespace {
 
-struct Write {
-    uint16_t address;
-    uint8_t value;
-};
-
 struct BankCase {
     const char *name;
     uint16_t mapper;
@@ -30,15 +25,8 @@ const std::vector<int> kLinearChr = {0, 1, 2, 3, 4, 5, 6, 7};
 void run_bank_cases(const std::vector<BankCase> &cases, uint32_t chr_kb = 256) {
     for (const BankCase &c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<uint8_t> image = ines_image(c.mapper, 256, chr_kb);
-        if (c.submapper) make_nes2(image, c.submapper);
-        load(image);
-        for (const Write &w : c.writes) cpu_write(w.address, w.value);
-        EXPECT_EQ(prg_banks8(), c.prg);
-        EXPECT_EQ(chr_pages(), c.chr);
-        if (c.mirroring >= 0) {
-            EXPECT_EQ(cart.mirroring, c.mirroring);
-        }
+        expect_banks(board_image(c.mapper, c.submapper, 256, chr_kb), c.writes, c.prg, c.chr,
+                     c.mirroring);
     }
 }
 

@@ -1,7 +1,7 @@
 // The kit names and argument lists of both platforms, pinned word for word.
 #include <gtest/gtest.h>
 
-#include "platform/tool_profiles.h"
+#include "prepare_tool/tool_profiles.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/tool_profiles.h"
+#include "prepare_tool/tool_profiles.h"
 
 namespace {
 
