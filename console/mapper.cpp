@@ -2,14 +2,8 @@
 // bus and the picture processor reach the board (each one switch on the board
 // number), power-on, the page-map rules every board builds on, work RAM, bus
 // conflicts, the battery-save layout, the "cart." dump and the board's share
-// of the machine hash.
-//
-// Board families still to come each have their case in the switches below
-// (marked "until its family lands"); they run on the linear map and the
-// generic work RAM meanwhile: MMC5 (5), the disk system (20), FME-7 (69),
-// Namco 163 / 175 / 340 (19, 210), the Konami VRCs (21-26, 73, 75, 85), the
-// Bandai FCG boards (16, 153, 157, 159) and the Irem, Jaleco, Sunsoft-3/4 and
-// Taito X1 boards (18, 32, 65, 67, 68, 80, 82, 207, 552).
+// of the machine hash. A board without a case of its own runs on the linear
+// map and the generic work RAM.
 #include "console/mapper.h"
 
 #include <string.h>
@@ -237,7 +231,7 @@ void board_wram_write(uint16_t address, uint8_t value) {
 
 // ---- power-on -----------------------------------------------------------------
 
-// Expansion RAM that the battery save holds (and power-on therefore keeps).
+// Expansion RAM that the battery save holds.
 static uint32_t saved_exram_length(void) {
     if (cart.mapper == 5 && (cart.battery || cart.header.prg_nvram_size)) return 1024;
     if (cart.mapper == 19 && (cart.battery || cart.header.submapper == 1)) return 128;
@@ -245,7 +239,6 @@ static uint32_t saved_exram_length(void) {
 }
 
 // The VRC2 / VRC4 split: 22 is always a VRC2, 23 and 25 with submapper 3 too.
-// (The VRC family's own file takes this over.)
 static bool board_is_vrc4(void) {
     if (cart.mapper == 21) return true;
     if (cart.mapper == 23 || cart.mapper == 25) return cart.header.submapper != 3;
@@ -281,9 +274,11 @@ static bool board_needs_cpu_clock(void) {
 
 void mapper_power_on(void) {
     memset(&cart.regs, 0, sizeof cart.regs);
-    // Power-on also runs after the battery save is loaded: everything the save
-    // holds survives it, only volatile memory is cleared.
-    if (saved_exram_length() == 0) memset(cart.exram, 0, sizeof cart.exram);
+    // Power-on also runs after the battery save is loaded: a battery-backed
+    // cartridge keeps its expansion RAM as it keeps its battery RAM, and so
+    // does a board whose save holds it.
+    if (!cart.header.battery && !cart.header.prg_nvram_size && saved_exram_length() == 0)
+        memset(cart.exram, 0, sizeof cart.exram);
     board_set_chr_writable(cart.chr_is_ram);
     cart.chr_ciram_mask = 0;
     memset(cart.prg_map, 0, sizeof cart.prg_map);
@@ -315,7 +310,6 @@ void mapper_power_on(void) {
     eeprom_lines_reset(&cart.eeprom_b);
     cart.datach.count = 0;
     cart.datach.start_cycle = 0;
-    // The VRC7 sound core and the 5B sound registers are reset with their families.
     cart.is_disk_system = cart.mapper == 20;
 
     switch (cart.mapper) {
@@ -331,7 +325,7 @@ void mapper_power_on(void) {
     CASE_DISCRETE:
         discrete_power_on();
         break;
-    default: board_map_linear(); break; // until its family lands
+    default: board_map_linear(); break;
     }
 }
 
@@ -345,7 +339,7 @@ bool mapper_cpu_read(uint16_t address, uint8_t *byte) {
 }
 
 void mapper_cpu_write(uint16_t address, uint8_t value) {
-    if (address < 0x4020) return; // only MMC5 watches these, with its family
+    if (address < 0x4020) return; // no board here watches these
     board_wram_write(address, value);
     switch (cart.mapper) {
     CASE_MMC1:
@@ -360,12 +354,11 @@ void mapper_cpu_write(uint16_t address, uint8_t value) {
     CASE_DISCRETE:
         discrete_write(address, value);
         break;
-    default: break; // until its family lands
+    default: break;
     }
 }
 
 void mapper_prg_read_observe(uint16_t address, uint8_t byte) {
-    // MMC5 and the disk system watch ROM reads, with their families.
     (void)address;
     (void)byte;
 }
@@ -376,7 +369,7 @@ void mapper_cpu_clock(void) {
     case 48:
     case 64:
     case 158: mmc3_cpu_clock(); break;
-    default: break; // the other clocked boards come with their families
+    default: break;
     }
 }
 
@@ -428,7 +421,7 @@ void mapper_ppu_bus_watch(uint16_t address) {
     case 64:
     case 158: mmc3_bus_watch(address); break;
     case 96: discrete_bus_watch(address); break;
-    default: break; // 153 and 157 watch it with the Bandai family
+    default: break;
     }
 }
 
@@ -459,12 +452,11 @@ uint32_t mapper_ciram_a10(uint16_t vbus) {
     case 118:
     case 158: return mmc3_ciram_a10(vbus);
     default:
-        return board_ciram_page_from_mirroring(vbus); // 19, 24, 26, 207: until their families land
+        return board_ciram_page_from_mirroring(vbus);
     }
 }
 
 bool mapper_nt_read(uint16_t address, int read_strobe, uint8_t *byte, uint16_t vbus) {
-    // Boards 5, 19, 24, 26 and 68 serve nametables, with their families.
     (void)address;
     (void)read_strobe;
     (void)byte;
@@ -483,7 +475,6 @@ void mapper_read_strobe(uint8_t rd) {
 }
 
 uint32_t mmc5_chr_address(uint16_t address) {
-    // The linear pattern map until MMC5 lands.
     return cart.chr_map[(address >> 10) & 7] | (address & 0x3FF);
 }
 
@@ -553,7 +544,6 @@ static bool board_dumps_vrc_block(void) {
 
 void cart_dump(FILE *out) {
     const CartRegs &r = cart.regs;
-    // The disk system, FME-7 / 5B, VRC7 and VRC6 lines come with their families.
     if (board_dumps_vrc_block()) {
         for (unsigned i = 0; i < 8; i++) fprintf(out, "cart.vrc_chr[%u] %03X\n", i, r.vrc_chr[i]);
         fprintf(out,
@@ -629,13 +619,11 @@ uint64_t cart_hash(uint64_t seed) {
                             (uint64_t)(uint16_t)r.irq_prescaler << 32 | (uint64_t)r.irq_mode << 48);
     h = hash_eeprom(h, cart.eeprom_a);
     h = hash_eeprom(h, cart.eeprom_b);
-    // MMC5, VRC6 sound and Namco 163 blocks fold in here with their families.
     h = hash_combine(h, pack8(r.rambo.reg));
     h = hash_combine(h, pack8(r.rambo.reg + 8));
     h = hash_combine(h, (uint64_t)r.rambo.cycle_mode | (uint64_t)r.rambo.prescaler << 8 |
                             (uint64_t)r.rambo.delay << 16);
     h = hash_combine(h, pack8(r.rambo.bank_bit7));
-    // The VRC7 and disk-system parts fold in last, with their families.
     return h;
 }
 

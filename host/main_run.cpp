@@ -95,8 +95,8 @@ bool load_checked_cartridge(const RunOptions *o) {
     if (read && !loaded) snprintf(reason, sizeof reason, "%s", cart_load_error());
     free(data);
     if (!loaded) {
-        diag_error_print("cannot load selected ROM %s (invalid or unsupported cartridge: %s)\n",
-                         o->rom, reason);
+        diag_error_print("cannot load selected ROM (invalid or unsupported cartridge)\n");
+        diag_error_print("%s: %s\n", o->rom, reason);
         return false;
     }
 

@@ -54,9 +54,9 @@ void miss_merge_line(const char *line, uint32_t *merged, uint32_t banks) {
         if (n < 2) return;
     } else if ((n = sscanf(line, "%x:%x %u", &bank, &address, &count)) >= 2) {
         // The older form counted in banks of two 4 KB banks, told apart by
-        // address bit 12.
+        // address bit 12, wrapped by masking as the page maps wrap banks.
         if (bank >= (banks + 1) / 2) return;
-        bank = (bank * 2 + ((address >> 12) & 1)) % banks;
+        bank = (bank * 2 + ((address >> 12) & 1)) & (banks - 1);
     } else if ((n = sscanf(line, "%x %u", &address, &count)) >= 1) {
         if (address < 0x8000 || address > 0xFFFF) return;
         bank = hw_prg_bank4((uint16_t)address); // cartridge RAM and open bus land past the banks

@@ -132,6 +132,13 @@ std::vector<int> chr4(int low, int high) {
     return pages;
 }
 
+std::vector<uint8_t> read_test_rom(const char *relative) {
+    const std::string path = testroms_path(relative);
+    std::vector<uint8_t> image = read_file(path);
+    if (image.empty()) ADD_FAILURE() << "missing test ROM " << path;
+    return image;
+}
+
 std::string testroms_path(const char *relative) {
     return std::string(QUARLE_TESTROMS_DIR) + "/" + relative;
 }

@@ -64,6 +64,9 @@ std::vector<int> chr8(int bank);
 std::vector<int> chr4(int low, int high);
 
 std::string testroms_path(const char *relative);
+// The bytes of a public test ROM; empty, with the test failed by one line
+// naming the file, when it cannot be read.
+std::vector<uint8_t> read_test_rom(const char *relative);
 std::vector<uint8_t> read_file(const std::string &path);
 
 } // namespace carttest

@@ -114,6 +114,16 @@ TEST(PowerOn, KeepsWhatTheBatterySaveHolds) {
     cart.exram[1000] = 0x66;
     mapper_power_on();
     EXPECT_EQ(cart.exram[1000], 0);
+
+    // The header's battery keeps ExRAM on any board.
+    load(ines_image(1, 128, 0, 0x02));
+    cart.exram[3] = 0x44;
+    mapper_power_on();
+    EXPECT_EQ(cart.exram[3], 0x44);
+    load(ines_image(1, 128, 0));
+    cart.exram[3] = 0x44;
+    mapper_power_on();
+    EXPECT_EQ(cart.exram[3], 0);
 }
 
 TEST(SaveLayout, EepromBoards) {

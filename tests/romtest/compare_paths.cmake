@@ -8,6 +8,10 @@ foreach(var ROMTEST ROM ALIGN FRAMES)
   endif()
 endforeach()
 
+if(NOT EXISTS ${ROM})
+  message(FATAL_ERROR "compare_paths: missing test ROM ${ROM}")
+endif()
+
 foreach(run normal full)
   set(extra "")
   if(run STREQUAL "full")
