@@ -92,8 +92,8 @@ int diag_create_log(void) {
                 *cut = '/';
             }
             path_make_folder(state, 0700);
-            snprintf(folder, sizeof folder, "%s/Velmorant", state);
-            path_make_folder(folder, 0700);
+            if (snprintf(folder, sizeof folder, "%s/Velmorant", state) < (int)sizeof folder)
+                path_make_folder(folder, 0700);
             n = snprintf(folder, sizeof folder, "%s/Velmorant/diagnostics", state);
         }
         if (n < 0 || (size_t)n >= sizeof folder) {

@@ -56,7 +56,7 @@ class InstructionEmitter {
         const OpInfo &op = op_info(bytes_[0]);
         length_ = op.length;
         crosses_ = offset + length_ > PAGE_SIZE;
-        for (int i = 1; i < length_; i++) code_page_byte(prg, page, offset + i, &bytes_[i]);
+        for (int i = 1; i < length_ && i < 3; i++) code_page_byte(prg, page, offset + i, &bytes_[i]);
         next_ = (uint16_t)(pc_ + length_);
     }
 

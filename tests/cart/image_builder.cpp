@@ -140,7 +140,11 @@ std::vector<uint8_t> read_test_rom(const char *relative) {
 }
 
 std::string testroms_path(const char *relative) {
-    return std::string(QUARLE_TESTROMS_DIR) + "/" + relative;
+    // Appended piece by piece: g++ 12's link-time view of operator+ on a
+    // literal warns of an overflow that cannot happen.
+    std::string path(QUARLE_TESTROMS_DIR);
+    path.append("/").append(relative);
+    return path;
 }
 
 std::vector<uint8_t> read_file(const std::string &path) {
