@@ -364,7 +364,8 @@ __attribute__((always_inline)) static inline void compose_pixel_at(bool calm, bo
 // calm and blank as for compose_pixel_at.
 __attribute__((always_inline)) static inline void sprite_units_at(bool calm, bool blank) {
     uint64_t lo = load8(ppu.spr_lo), hi = load8(ppu.spr_hi), xs = load8(ppu.spr_x);
-    if (!(lo | hi | xs)) return;
+    // While blanking no pixel shifts out: only the counters run.
+    if (blank ? !xs : !(lo | hi | xs)) return;
     uint64_t active = BYTE_TOP;
     if (calm || blank || !ppu.skipped_dot) {
         active = zero_bytes(xs);
@@ -411,6 +412,10 @@ __attribute__((always_inline)) static inline void pixel_output_at(bool calm) {
     if (zapper.port) zapper_light_sample((int)x, ppu.scanline, value);
 }
 
+
+// Out of line where the line is not calm: the quiet and full forms keep
+// fewer registers live around it.
+__attribute__((noinline, aligned(64))) static void pixel_output(void) { pixel_output_at(false); }
 
 // ---- background shifters and the fetch commit --------------------------------
 static inline uint32_t spread8(uint8_t b) {
@@ -701,7 +706,9 @@ __attribute__((always_inline)) static inline void first_half(void) {
     const bool frame_line = K::visible || (!K::in_vblank && (line < 240 || line == pre));
     const bool visible_line = K::visible || (!K::in_vblank && line < 240);
 
-    if (!K::middle && visible_line && dot == 1) write_line_record();
+    // The line record at dot 1 of a visible line (the quiet form writes it
+    // with the pixel, as nothing can change the registers in between).
+    if (!K::middle && !K::blank && visible_line && dot == 1) write_line_record();
 
     // A calm or quiet line already evaluates with the layers it shows.
     const uint8_t align = hw.align;
@@ -710,7 +717,8 @@ __attribute__((always_inline)) static inline void first_half(void) {
         ppu.eval_spr = ppu.show_spr;
     }
 
-    const bool blanking = K::blank || K::in_vblank || !rendering0 || (line >= 240 && line < pre);
+    const bool blanking = !K::visible && (K::blank || K::in_vblank || !rendering0 ||
+                                          (line >= 240 && line < pre));
     if (K::settled || K::in_vblank) {
         ppu_port_first_half_idle(blanking, old_dot & 1);
     } else {
@@ -826,10 +834,17 @@ __attribute__((always_inline)) static inline void first_half(void) {
 
     if (!K::in_vblank) {
         if (K::middle || (dot >= 1 && dot <= 256)) {
+            if (K::blank && visible_line && dot == 1) write_line_record();
             if (visible_line) compose_pixel_at(K::calm, K::blank);
             if (frame_line) sprite_units_at(K::calm, K::blank);
         }
-        if (visible_line && (K::middle || (dot >= 4 && dot <= 259))) pixel_output_at(K::calm);
+        if (visible_line && (K::middle || (dot >= 4 && dot <= 259))) {
+            if (K::calm) {
+                pixel_output_at(true);
+            } else {
+                pixel_output();
+            }
+        }
     }
 
     if (!K::settled && !K::in_vblank && ppu.pd_rb) {
@@ -960,11 +975,16 @@ static inline void bus_watch(void) {
     if (cart.watches_ppu_bus) mapper_ppu_bus_watch(ppu.vbus);
 }
 
+// The full form out of line: inlined into the choice below it would make
+// every quiet or calm half step pay for the registers the full one needs.
+__attribute__((noinline)) static void full_first_half(void) { first_half<FULL_FORM>(); }
+__attribute__((noinline)) static void full_second_half(void) { second_half<FULL_FORM>(); }
+
 // Every first half off the steady form, apart, so that the steady form keeps
 // only the registers it needs.
-__attribute__((noinline)) static void first_half_off_steady(void) {
+__attribute__((noinline, aligned(64))) static void first_half_off_steady(void) {
     if (force_full) {
-        first_half<FULL_FORM>();
+        full_first_half();
     } else {
         if (path_selector == PATH_UNDECIDED || (region.pal && ppu.scanline >= 264)) {
             decide_quiet_or_full();
@@ -981,7 +1001,7 @@ __attribute__((noinline)) static void first_half_off_steady(void) {
             } else {
                 // The line ends here: the next one finds its own guard.
                 if (ppu.dot == 340) calm_line = NO_CALM_LINE;
-                first_half<FULL_FORM>();
+                full_first_half();
             }
             path_selector = path_after_full(PATH_FULL);
         }
@@ -989,7 +1009,7 @@ __attribute__((noinline)) static void first_half_off_steady(void) {
     bus_watch();
 }
 
-void ppu_dot_first_half(void) {
+__attribute__((aligned(64))) void ppu_dot_first_half(void) {
     // The steady form first: it carries most of a rendered frame.
     if (path_selector != PATH_STEADY || ppu.dot >= 253) {
         first_half_off_steady();
@@ -999,9 +1019,9 @@ void ppu_dot_first_half(void) {
     bus_watch();
 }
 
-__attribute__((noinline)) static void second_half_off_steady(void) {
+__attribute__((noinline, aligned(64))) static void second_half_off_steady(void) {
     if (force_full) {
-        second_half<FULL_FORM>();
+        full_second_half();
         return;
     }
     if (path_selector == PATH_UNDECIDED) decide_quiet_or_full();
@@ -1015,13 +1035,13 @@ __attribute__((noinline)) static void second_half_off_steady(void) {
                 second_half<FULL_ON_CALM_VBLANK_LINE>();
             }
         } else {
-            second_half<FULL_FORM>();
+            full_second_half();
         }
         path_selector = path_after_full(path_selector);
     }
 }
 
-void ppu_dot_second_half(void) {
+__attribute__((aligned(64))) void ppu_dot_second_half(void) {
     if (path_selector != PATH_STEADY) {
         second_half_off_steady();
         return;

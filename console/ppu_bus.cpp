@@ -91,7 +91,7 @@ static inline uint8_t pattern_cycle(void) {
 
 uint8_t ppu_pattern_read(void) { return pattern_cycle(); }
 
-void ppu_fetch_phase(int phase) { ppu_fetch_phase_bus((unsigned)phase); }
+void ppu_fetch_phase(int phase) { ppu_fetch_phase_bus<false>((unsigned)phase); }
 
 void ppu_fetch_step(void) {
     const uint16_t dot = ppu.dot;

@@ -232,7 +232,10 @@ uint8_t ppu_pattern_read(void);
 // attribute, low and high plane) and mark what the second half commits; the
 // address phases put the next address on the bus. The address is chosen
 // without branches: the phase changes every dot, which a branch predictor
-// follows poorly between the rest of the machine's work.
+// follows poorly between the rest of the machine's work. latch_address: the
+// octal latch takes the address as it goes out (ALE high with RD low, as on
+// every address phase while the data port is at rest).
+template <bool latch_address>
 __attribute__((always_inline)) static inline void ppu_fetch_phase_bus(unsigned phase) {
     const uint16_t v = ppu.v;
     if (phase & 1) {
@@ -249,8 +252,10 @@ __attribute__((always_inline)) static inline void ppu_fetch_phase_bus(unsigned p
     const uint16_t tile = (uint16_t)(0x2000 | (v & 0x0FFF));
     const uint16_t attr = (uint16_t)(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 7));
     const uint16_t pattern = ppu_background_pattern_address((phase >> 1) & 1);
+    const uint16_t vbus = phase & 4 ? pattern : phase & 2 ? attr : tile;
     ppu.par_chr = phase & 4 ? pattern : ppu.par_chr;
-    ppu.vbus = phase & 4 ? pattern : phase & 2 ? attr : tile;
+    ppu.vbus = vbus;
+    if (latch_address) ppu.octal_latch = (uint8_t)vbus;
 }
 // One dot of the background fetch with the octal latch: it takes the bus's
 // low byte while ALE is high, before the data phase's access with RD high,
@@ -259,8 +264,8 @@ __attribute__((always_inline)) static inline void ppu_fetch_phase_bus(unsigned p
 template <bool Idle>
 __attribute__((always_inline)) static inline void ppu_fetch_dot(unsigned phase) {
     if (!Idle && ppu.ale && ppu.rd) ppu.octal_latch = (uint8_t)ppu.vbus;
-    ppu_fetch_phase_bus(phase);
-    if (Idle ? !(phase & 1) : ppu.ale && !ppu.rd) ppu.octal_latch = (uint8_t)ppu.vbus;
+    ppu_fetch_phase_bus<Idle>(phase);
+    if (!Idle && ppu.ale && !ppu.rd) ppu.octal_latch = (uint8_t)ppu.vbus;
 }
 // odd: the dot just left was odd (a data half of the fetch rhythm).
 void ppu_port_first_half(bool blanking, bool odd);
