@@ -131,6 +131,13 @@ struct CartState {
 
 extern CartState cart;
 
+// The "CART" state section is the record itself (its two buffer pointers
+// zeroed), so its size follows the record as board blocks join the register
+// file; the state build hash carries it, so states of another layout are
+// refused.
+constexpr uint32_t CART_STATE_SIZE = (uint32_t)sizeof(CartState);
+static_assert(CART_STATE_SIZE == sizeof(CartState), "the CART section is the whole record");
+
 // A row of the built-in cartridge database (28 bytes, the generated table's
 // layout). Rows are matched by the CRC-32 of PRG + CHR and the header's mapper.
 struct RomDbEntry {
@@ -166,6 +173,10 @@ bool cart_image_header(const uint8_t *image, uint32_t length, CartHeader *out);
 // given); true when a row matched.
 bool cart_db_lookup(CartHeader *header, const uint8_t *prg_chr, uint32_t length);
 bool cart_load_ines(const uint8_t *image, uint32_t length);
+// Larger than any image file the loader can take (a header, a trainer, and
+// PRG and CHR ROMs of 64 MB each), so that readers of image files stop
+// there instead of at the end of memory.
+enum : uint32_t { CART_IMAGE_FILE_LIMIT = 130u << 20 };
 bool cart_metadata_matches(const CartHeader *header, uint32_t expected, bool pal);
 uint32_t cart_metadata_hash(const CartHeader *header, uint8_t nes2, uint8_t timing);
 bool cart_file_is_fds(const char *path);

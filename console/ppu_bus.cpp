@@ -27,6 +27,10 @@ __attribute__((always_inline)) static inline uint32_t ciram_index(uint16_t vbus)
 
 uint32_t ppu_ciram_index(void) { return ciram_index(ppu.vbus); }
 
+uint32_t ppu_nametable_index(uint16_t address) {
+    return (address & 0x03FFu) | ciram_page(address);
+}
+
 static inline uint8_t *ciram_window_cell(uint16_t address) {
     return &ppu.ciram[(cart.chr_map[address >> 10] | (address & 0x3FF)) & 0xFFF];
 }

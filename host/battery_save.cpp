@@ -9,42 +9,22 @@
 #include <string.h>
 
 #include "console/machine.h"
+#include "host/settings_folder.h"
 #include "platform/atomic_file.h"
+#include "platform/file_read.h"
 #include "platform/paths.h"
-
-static const char *battery_program_override;
-
-void battery_save_set_program_path(const char *path) {
-    battery_program_override = path;
-}
 
 bool default_save_path(const char *rom, const char *extension, char *out, size_t capacity) {
     if (!rom || !extension || !out || capacity == 0) return false;
-    char program[1024];
-    size_t length;
-    if (battery_program_override) {
-        int n = snprintf(program, sizeof program, "%s", battery_program_override);
-        length = n > 0 && (size_t)n < sizeof program ? (size_t)n : 0;
-    } else {
-        length = path_program(program, sizeof program);
-    }
-    char folder[1024];
-    const char *slash = length && length < 900 ? strrchr(program, '/') : nullptr;
-    if (slash)
-        snprintf(folder, sizeof folder, "%.*s", (int)(slash - program), program);
-    else
-        snprintf(folder, sizeof folder, ".");
-
-    char saves[1100];
-    int n = snprintf(saves, sizeof saves, "%s/saves", folder);
-    if (n < 0 || (size_t)n >= sizeof saves || !path_make_folder(saves, 0777)) return false;
+    char saves[SETTINGS_PATH_CAPACITY];
+    if (!saves_folder(saves, sizeof saves)) return false;
 
     const char *name = rom;
     for (const char *p = rom; *p; p++)
         if (*p == '/' || *p == '\\') name = p + 1;
     const char *dot = strrchr(name, '.');
     int stem = dot ? (int)(dot - name) : (int)strlen(name);
-    n = snprintf(out, capacity, "%s/%.*s.%s", saves, stem, name, extension);
+    int n = snprintf(out, capacity, "%s/%.*s.%s", saves, stem, name, extension);
     return n >= 0 && (size_t)n < capacity;
 }
 
@@ -55,20 +35,24 @@ bool load_battery_save(const char *path, int region) {
         fprintf(stderr, "save region %u has no nonvolatile storage\n", (unsigned)region);
         return false;
     }
-    FILE *f = fopen(path, "rb");
-    if (!f) {
-        if (errno == ENOENT) return true;
-        fprintf(stderr, "cannot read save %s: %s\n", path, strerror(errno));
+    // A valid save is exactly the region's size: nothing longer is read.
+    uint8_t *bytes = nullptr;
+    size_t got = 0;
+    FileReadResult result;
+    if (!file_read_all(path, size, &bytes, &got, &result)) {
+        if (result.status == FILE_READ_OPEN_FAILED && result.error == ENOENT) return true;
+        if (result.status == FILE_READ_TOO_LARGE) {
+            fprintf(stderr, "invalid save %s: expected exactly %zu bytes\n", path, (size_t)size);
+        } else if (result.status == FILE_READ_OPEN_FAILED || result.status == FILE_READ_FAILED) {
+            fprintf(stderr, "cannot read save %s: %s\n", path, strerror(result.error));
+        } else {
+            char reason[160];
+            file_read_reason(&result, reason, sizeof reason);
+            fprintf(stderr, "cannot read save %s: %s\n", path, reason);
+        }
         return false;
     }
-    // One byte more than the region, so that a longer file shows itself.
-    uint8_t *bytes = (uint8_t *)malloc((size_t)size + 1);
-    bool ok = false;
-    if (bytes) {
-        size_t got = fread(bytes, 1, (size_t)size + 1, f);
-        ok = got == size && !ferror(f) && hw_save_region_put(region, bytes, size);
-    }
-    fclose(f);
+    const bool ok = got == size && hw_save_region_put(region, bytes, size);
     free(bytes);
     if (!ok) fprintf(stderr, "invalid save %s: expected exactly %zu bytes\n", path, (size_t)size);
     return ok;

@@ -1,6 +1,7 @@
 #include "host/headless_run.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "console/build_identity.h"
@@ -18,9 +19,13 @@
 #include "host/input_script.h"
 #include "host/miss_log.h"
 #include "host/mod_hooks.h"
+#include "host/present_shot.h"
+#include "host/presentation_layers.h"
+#include "host/save_state.h"
 #include "host/screenshot.h"
 #include "host/wav_writer.h"
 #include "platform/clock.h"
+#include "platform/file_write.h"
 
 namespace {
 
@@ -36,7 +41,10 @@ struct HeadlessRun {
     bool miss_on;
     AccCoinDriver driver;
     AccCoinSpam spam;
-    int exit_code; // 2 once any output failed
+    long first_frame; // the frame a loaded state continues at, else 0
+    uint8_t *state;   // --load-state's file, read with the inputs, until applied
+    size_t state_size;
+    int exit_code;    // 2 once any output failed
 };
 
 void output_failed(HeadlessRun *run, const char *path) {
@@ -53,7 +61,7 @@ bool close_written(FILE *file) {
 
 // A dump of the machine into its own file.
 void write_dump(HeadlessRun *run, const char *path, void (*dump)(FILE *)) {
-    FILE *file = fopen(path, "w");
+    FILE *file = output_file_open(path);
     if (!file) return output_failed(run, path);
     dump(file);
     if (!close_written(file)) output_failed(run, path);
@@ -119,13 +127,78 @@ void print_end_of_run(const HeadlessRun *run, long frames) {
         printf("\n");
     }
     mod_hooks_report(stdout);
+    if (o->present_out) {
+        PresentStats stats;
+        present_stats(&stats);
+        printf("present: width %d (%s), %llu composed, %llu pillarboxed, %llu native\n",
+               present_width(), present_width_mode_name(present_width_mode()),
+               (unsigned long long)stats.composed, (unsigned long long)stats.centred,
+               (unsigned long long)stats.stock);
+    }
+}
+
+// --load-state: the machine continues at the state's frame (the file was
+// read with the other inputs).
+bool load_start_state(HeadlessRun *run) {
+    const char *path = run->options->load_state;
+    char message[256] = "";
+    const bool applied = state_apply_image(run->state, run->state_size, message, sizeof message);
+    free(run->state);
+    run->state = nullptr;
+    if (!applied) {
+        fprintf(stderr, "--load-state %s: %s\n", path, message);
+        return false;
+    }
+    game_ext_state_loaded();
+    run->first_frame = (long)event_ring_frame;
+    printf("state: loaded %s, continuing at frame %ld\n", path, run->first_frame);
+    return true;
+}
+
+// Every --save-state of frame f; false when one failed.
+bool save_states_of_frame(const RunOptions *o, long f) {
+    bool ok = true;
+    for (int i = 0; i < o->save_state_count; i++) {
+        const SaveStateRequest &request = o->save_states[i];
+        if (request.frame != f) continue;
+        char message[256] = "";
+        if (state_save(request.path, message, sizeof message)) {
+            printf("state: saved %s after frame %ld\n", request.path, f);
+        } else {
+            fprintf(stderr, "--save-state %s: %s\n", request.path, message);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// The run's input files, read before any output is opened: a script or
+// state that cannot be read ends the run with nothing written.
+bool load_inputs(HeadlessRun *run) {
+    const RunOptions *o = run->options;
+    if (o->input_script && !input_script_load(o->input_script)) return false;
+    char message[256] = "";
+    if (o->load_state &&
+        !state_read_file(o->load_state, &run->state, &run->state_size, message, sizeof message)) {
+        fprintf(stderr, "--load-state %s: %s\n", o->load_state, message);
+        return false;
+    }
+    if (o->zapper_input) {
+        if (o->zapper_port <= 0) {
+            fputs("--zapper-input needs a Zapper port\n", stderr);
+            return false;
+        }
+        if (!zapper_input_load(o->zapper_input)) return false;
+    }
+    return true;
 }
 
 // Everything before the first frame; false ends the run with code 2.
 bool start_outputs(HeadlessRun *run) {
     const RunOptions *o = run->options;
+    if (!load_inputs(run)) return false;
     if (o->hash_out) {
-        run->hash_file = fopen(o->hash_out, "w");
+        run->hash_file = output_file_open(o->hash_out);
         if (!run->hash_file) {
             fprintf(stderr, "cannot write %s\n", o->hash_out);
             return false;
@@ -134,7 +207,7 @@ bool start_outputs(HeadlessRun *run) {
         cyc_trace_enabled = 1;
     }
     if (o->trace_frame >= 0 && o->trace_out) {
-        run->trace_file = fopen(o->trace_out, "w");
+        run->trace_file = output_file_open(o->trace_out);
         if (!run->trace_file) {
             fprintf(stderr, "cannot write %s\n", o->trace_out);
             return false;
@@ -173,21 +246,15 @@ bool start_outputs(HeadlessRun *run) {
     if (o->spam && !acccoin_spam_start(&run->spam, (int)o->spam_page, (int)o->spam_row,
                                        (uint32_t)o->spam_seed, !o->spam_no_dpad, stdout))
         return false;
-    if (o->input_script && !input_script_load(o->input_script)) return false;
-    if (o->zapper_input) {
-        if (o->zapper_port <= 0) {
-            fputs("--zapper-input needs a Zapper port\n", stderr);
-            return false;
-        }
-        if (!zapper_input_load(o->zapper_input)) return false;
-    }
+    if (o->load_state && !load_start_state(run)) return false;
+    if (o->zapper_input) zapper_input_skip_before(run->first_frame);
     return run_apply_extra_scanlines(o);
 }
 
 void run_frames(HeadlessRun *run, long *frame_out) {
     const RunOptions *o = run->options;
     double deadline = clock_seconds();
-    long f = 0;
+    long f = run->first_frame;
     // AccuracyCoin runs end with the driver, or at --frames when it is given.
     for (; o->acccoin ? !run->driver.done && (!o->frames_given || f < o->frames) : f < o->frames;
          f++) {
@@ -220,6 +287,8 @@ void run_frames(HeadlessRun *run, long *frame_out) {
         if (run->hash_file && !hash_line_write(run->hash_file, f)) run->hash_ok = false;
         if (wav_is_open()) drain_audio(run);
         if (o->state_out && f == o->state_frame) write_dump(run, o->state_out, hw_dump_state);
+        if (o->present_out && o->present_every > 0 && (f + 1) % o->present_every == 0)
+            present_screenshot(o->present_out, f, present_frame_milliseconds(f), true);
         if (o->screenshot && o->shot_every > 0 && (f + 1) % o->shot_every == 0) {
             char name[1024];
             if (shot_sequence_name(name, sizeof name, o->screenshot, f))
@@ -228,20 +297,25 @@ void run_frames(HeadlessRun *run, long *frame_out) {
                 fprintf(stderr, "cannot write %s\n", o->screenshot);
         }
         if (o->mem_out && f == o->mem_frame) write_dump(run, o->mem_out, hw_dump_memory);
+        if (o->save_state_count > 0 && !save_states_of_frame(o, f)) run->exit_code = 2;
     }
     *frame_out = f;
 }
 
 // The end of the run, in order; every output is tried even after one failed.
-void finish_outputs(HeadlessRun *run, const char *cart_save, const char *datach_save) {
+void finish_outputs(HeadlessRun *run, long frames, const char *cart_save,
+                    const char *datach_save) {
     const RunOptions *o = run->options;
     if (o->ring_out) {
-        FILE *file = fopen(o->ring_out, "w");
+        FILE *file = output_file_open(o->ring_out);
         if (!file) {
             output_failed(run, o->ring_out);
         } else {
-            event_ring_dump(file, (uint32_t)o->ring_first,
-                            o->ring_last < 0 ? 0xFFFFFFFFu : (uint32_t)o->ring_last);
+            // Frames count in 32 bits in the ring: a bound above that is the end.
+            const long top = 0xFFFFFFFFL;
+            event_ring_dump(file, (uint32_t)(o->ring_first < top ? o->ring_first : top),
+                            o->ring_last < 0 || o->ring_last > top ? 0xFFFFFFFFu
+                                                                   : (uint32_t)o->ring_last);
             if (!close_written(file)) output_failed(run, o->ring_out);
         }
     }
@@ -255,6 +329,10 @@ void finish_outputs(HeadlessRun *run, const char *cart_save, const char *datach_
     }
     if (wav_is_open() && !wav_close()) output_failed(run, o->wav_out);
     if (o->screenshot && !screenshot_write(o->screenshot)) run->exit_code = 2;
+    const long last = frames > 0 ? frames - 1 : 0;
+    if (o->present_out &&
+        !present_screenshot(o->present_out, last, present_frame_milliseconds(last), false))
+        run->exit_code = 2;
     if (!battery_save_write(cart_save, SAVE_REGION_CART)) run->exit_code = 2;
     if (!battery_save_write(datach_save, SAVE_REGION_DATACH)) run->exit_code = 2;
     if (run->hash_file) {
@@ -277,6 +355,8 @@ void abandon_outputs(HeadlessRun *run) {
     }
     input_script_clear();
     zapper_input_clear();
+    free(run->state);
+    run->state = nullptr;
 }
 
 } // namespace
@@ -297,7 +377,7 @@ int headless_run(const RunOptions *options, const char *cart_save, const char *d
     if (options->spam) acccoin_spam_finish(&run.spam, stdout);
     print_end_of_run(&run, frames);
     fflush(stdout);
-    finish_outputs(&run, cart_save, datach_save);
+    finish_outputs(&run, frames, cart_save, datach_save);
     input_script_clear();
     zapper_input_clear();
     // The report stands on its own: a failed output does not hide it, though

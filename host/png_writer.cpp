@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "console/crc32.h"
+#include "platform/file_write.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ bool png_write_rgb(const char *path, const uint32_t *pixels, int width, int heig
 
     uint8_t *block = (uint8_t *)malloc(png_block_max);
     if (!block) return false;
-    FILE *file = fopen(path, "wb");
+    FILE *file = output_file_open(path);
     if (!file) {
         free(block);
         return false;

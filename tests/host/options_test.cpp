@@ -86,12 +86,18 @@ TEST(HostOptions, EveryCheckRefusesWithItsMessage) {
         {{"--frames", ""}, "--frames: '' is not a number\n"},
         {{"--align", "one"}, "--align: 'one' is not a number\n"},
         {{"--trace-frame", "0x10"}, "--trace-frame: '0x10' is not a number\n"},
-        {{"--spam-seed", "-1"}, "--spam-seed: '-1' is not a number\n"},
+        {{"--spam-seed", "-1"}, "--spam-seed: -1 is outside 0..4294967295\n"},
         {{"--spam", "1", "two"}, "--spam: 'two' is not a number\n"},
         {{"--frames", "99999999999999999999"},
          "--frames: '99999999999999999999' is not a number\n"},
         {{"--exit-after", "soon"}, "--exit-after: 'soon' is not a number\n"},
         {{"--tcp", "port"}, "--tcp: 'port' is not a number\n"},
+        {{"--tcp", "65536"}, "--tcp: 65536 is no port (0..65535, negative for none)\n"},
+        {{"--frames", "-1"}, "--frames: -1 is below 0\n"},
+        {{"--spam", "10000", "0"}, "--spam: 10000 is outside 0..9999\n"},
+        {{"--spam", "0", "-1"}, "--spam: -1 is outside 0..9999\n"},
+        {{"--spam", "4294967297", "0"}, "--spam: 4294967297 is outside 0..9999\n"},
+        {{"--spam-seed", "4294967296"}, "--spam-seed: 4294967296 is outside 0..4294967295\n"},
         {{"--config", std::string(1024, 'c')},
          "--config: the path is longer than 1023 characters\n"},
         // Unknown arguments, and options whose value is missing.
@@ -175,7 +181,7 @@ TEST(HostOptions, ValidFormsGiveTheirValues) {
     EXPECT_EQ(o.fds_events[1].side, 0);
     EXPECT_EQ(o.present_width, 1920);
     EXPECT_EQ(o.present_height, 1080);
-    EXPECT_STREQ(o.unavailable, "--save-state"); // the first of those not built yet
+    EXPECT_STREQ(o.unavailable, "--fds-boot-disk"); // the first of those not built yet
 
     Parsed defaults = parse({});
     EXPECT_EQ(defaults.options.frames, 600);
@@ -266,10 +272,6 @@ int main_run_with(std::vector<std::string> args, std::string *err) {
 
 TEST(HostOptions, RunsThisProgramCannotDoYetAreRefusedFirst) {
     const Refusal cases[] = {
-        {{"game.nes", "--headless", "--load-state", "s.state"},
-         "--load-state is not available in this build yet\n"},
-        {{"game.nes", "--headless", "--save-state", "10:s.state"},
-         "--save-state is not available in this build yet\n"},
         {{"game.nes", "--fds-bios", "bios.rom"}, "--fds-bios is not available in this build yet\n"},
         {{"game.nes", "--ram-view-list", "v.txt"},
          "--ram-view-list is not available in this build yet\n"},
@@ -277,8 +279,6 @@ TEST(HostOptions, RunsThisProgramCannotDoYetAreRefusedFirst) {
          "--barcode is not available in this build yet\n"},
         {{"game.nes", "--capture-log", "c.txt"},
          "--capture-log is not available in this build yet\n"},
-        {{"game.nes", "--present-out", "p.png"},
-         "--present-out is not available in this build yet\n"},
         {{"game.nes"}, "the game window is not available in this build yet; run with --headless\n"},
     };
     for (const Refusal &c : cases) {
