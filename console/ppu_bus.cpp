@@ -18,11 +18,15 @@ static inline bool board_picks_nt_page(uint16_t mapper) {
     return mapper < 256 && (own_nt_page_boards[mapper >> 6] >> (mapper & 63) & 1);
 }
 
+// The CIRAM page (0, 0x400, or up to 0xC00 with four-screen) of a
+// nametable address.
+__attribute__((always_inline)) static inline uint32_t ciram_page(uint16_t vbus) {
+    if (board_picks_nt_page(cart.mapper)) return mapper_ciram_a10(vbus) & 0x0C00;
+    return mirroring_ciram_page(cart.mirroring, cart.header.four_screen, vbus);
+}
+
 __attribute__((always_inline)) static inline uint32_t ciram_index(uint16_t vbus) {
-    const uint32_t page = board_picks_nt_page(cart.mapper)
-                              ? mapper_ciram_a10(vbus) & 0x0C00
-                              : mirroring_ciram_page(cart.mirroring, cart.header.four_screen, vbus);
-    return (vbus & 0x0300) | ppu.octal_latch | page;
+    return (vbus & 0x0300) | ppu.octal_latch | ciram_page(vbus);
 }
 
 uint32_t ppu_ciram_index(void) { return ciram_index(ppu.vbus); }

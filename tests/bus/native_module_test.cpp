@@ -173,13 +173,13 @@ TEST_F(NativeModule, DamagedAndForeignFilesAreRefusedBeforeTheLoader) {
          "Cannot load native module (its loadable segment (program header ...) is larger in the "
          "file than in memory)."},
     };
-    char folder[] = "/tmp/quarle_module_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    const TempFolder temp;
+    const std::string folder = temp.path().string();
     for (const Damage &d : damages) {
         SCOPED_TRACE(d.name);
         std::vector<uint8_t> bytes = good;
         d.apply(bytes);
-        const std::string path = write_bytes(std::string(folder) + "/damaged.so", bytes);
+        const std::string path = write_bytes(folder + "/damaged.so", bytes);
         const std::string message = load(path.c_str());
         const size_t dots = d.message.find("...");
         if (dots == std::string::npos) {
@@ -195,20 +195,17 @@ TEST_F(NativeModule, DamagedAndForeignFilesAreRefusedBeforeTheLoader) {
     }
 
     // Files that are no module at all, and one larger than any module.
-    const std::string fifo = std::string(folder) + "/fifo.so";
+    const std::string fifo = folder + "/fifo.so";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     EXPECT_EQ(load(fifo.c_str()), "Native module is not an accessible file (not a regular file).");
     EXPECT_EQ(load("/dev/zero"), "Native module is not an accessible file (not a regular file).");
-    const std::string huge = std::string(folder) + "/huge.so";
+    const std::string huge = folder + "/huge.so";
     const int fd = open(huge.c_str(), O_WRONLY | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ftruncate(fd, 300ll << 20), 0); // sparse: no disk space used
     close(fd);
     EXPECT_EQ(load(huge.c_str()), "Native module is not an accessible file (314572800 bytes, more "
                                   "than the 268435456 such a file can be).");
-    unlink(fifo.c_str());
-    unlink(huge.c_str());
-    rmdir(folder);
 }
 
 TEST_F(NativeModule, LoadsBindsToTheHostAndUnloadsClean) {
