@@ -94,6 +94,17 @@ void cpu_write(uint16_t address, uint8_t value) {
     mapper_cpu_write(address, value);
 }
 
+void cpu_cycles(uint32_t n) {
+    for (uint32_t i = 0; i < n; i++) {
+        hw.cycles++;
+        mapper_cpu_clock();
+    }
+}
+
+void cpu_writes(const std::vector<Write> &list) {
+    for (const Write &w : list) cpu_write(w.address, w.value);
+}
+
 void a12_pulse(uint64_t low_cycles) {
     mapper_ppu_bus_watch(0x0000);
     hw.cycles += low_cycles;
@@ -111,7 +122,7 @@ std::vector<uint8_t> board_image(uint16_t mapper, uint8_t submapper, uint32_t pr
 void expect_banks(const std::vector<uint8_t> &image, const std::vector<Write> &writes,
                   const std::vector<int> &prg, const std::vector<int> &chr, int mirroring) {
     load(image);
-    for (const Write &w : writes) cpu_write(w.address, w.value);
+    cpu_writes(writes);
     EXPECT_EQ(prg_banks8(), prg);
     EXPECT_EQ(chr_pages(), chr);
     if (mirroring >= 0) {
@@ -137,6 +148,17 @@ std::vector<uint8_t> read_test_rom(const char *relative) {
     std::vector<uint8_t> image = read_file(path);
     if (image.empty()) ADD_FAILURE() << "missing test ROM " << path;
     return image;
+}
+
+std::string cart_dump_text() {
+    FILE *file = tmpfile();
+    cart_dump(file);
+    std::string text;
+    rewind(file);
+    int ch;
+    while ((ch = fgetc(file)) != EOF) text += (char)ch;
+    fclose(file);
+    return text;
 }
 
 std::string testroms_path(const char *relative) {

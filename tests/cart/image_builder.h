@@ -38,16 +38,19 @@ std::vector<int> chr_pages();
 // A CPU write two cycles after the last one (so MMC1 takes every write). On a
 // board with bus conflicts the ROM byte at the address is made $FF first.
 void cpu_write(uint16_t address, uint8_t value);
-// One A12 low-to-high pulse: low, `low_cycles` CPU cycles, high.
-void a12_pulse(uint64_t low_cycles = 8);
-// Sets the PRG ROM byte the map shows at a CPU address.
-void poke_prg(uint16_t address, uint8_t value);
+// n CPU cycles of the board's clock hook, one cycle apart.
+void cpu_cycles(uint32_t n);
 
-// One CPU write of a board test.
+// One CPU write of a board test, and a list of them in turn.
 struct Write {
     uint16_t address;
     uint8_t value;
 };
+void cpu_writes(const std::vector<Write> &list);
+// One A12 low-to-high pulse: low, `low_cycles` CPU cycles, high.
+void a12_pulse(uint64_t low_cycles = 8);
+// Sets the PRG ROM byte the map shows at a CPU address.
+void poke_prg(uint16_t address, uint8_t value);
 
 // An image of the mapper at these sizes, NES 2.0 with the submapper when it
 // is non-zero.
@@ -62,6 +65,9 @@ void expect_banks(const std::vector<uint8_t> &image, const std::vector<Write> &w
 // The CHR pages of one 8 KB bank, and of two 4 KB banks.
 std::vector<int> chr8(int bank);
 std::vector<int> chr4(int low, int high);
+
+// The board's "cart." dump lines.
+std::string cart_dump_text();
 
 std::string testroms_path(const char *relative);
 // The bytes of a public test ROM; empty, with the test failed by one line
