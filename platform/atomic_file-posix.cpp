@@ -11,6 +11,9 @@
 #include <unistd.h>
 
 static AtomicFailPoint atomic_fail_point = ATOMIC_FAIL_NONE;
+static thread_local AtomicFailedStep atomic_failed_step = ATOMIC_STEP_NONE;
+
+AtomicFailedStep atomic_file_failed_step(void) { return atomic_failed_step; }
 
 void atomic_file_fail_at(AtomicFailPoint point) {
     atomic_fail_point = point;
@@ -47,6 +50,7 @@ static void atomic_sync_folder(const char *path) {
 }
 
 bool atomic_replace_file(const char *target, const void *bytes, size_t size) {
+    atomic_failed_step = ATOMIC_STEP_CREATE;
     if (!target || !target[0] || (!bytes && size > 0)) {
         errno = EINVAL;
         return false;
@@ -67,6 +71,7 @@ bool atomic_replace_file(const char *target, const void *bytes, size_t size) {
     }
     if (fd < 0) return false;
 
+    atomic_failed_step = ATOMIC_STEP_WRITE;
     bool ok = atomic_write_all(fd, bytes, size);
     if (ok) ok = !atomic_injected(ATOMIC_FAIL_SYNC) && fsync(fd) == 0;
     int saved = errno;
@@ -74,6 +79,7 @@ bool atomic_replace_file(const char *target, const void *bytes, size_t size) {
     if (ok && !closed) saved = errno;
     ok = ok && closed;
     if (ok) {
+        atomic_failed_step = ATOMIC_STEP_PUBLISH;
         ok = !atomic_injected(ATOMIC_FAIL_RENAME) && rename(temp, target) == 0;
         saved = errno;
     }
@@ -82,6 +88,7 @@ bool atomic_replace_file(const char *target, const void *bytes, size_t size) {
         errno = saved;
         return false;
     }
+    atomic_failed_step = ATOMIC_STEP_NONE;
     atomic_sync_folder(target);
     return true;
 }

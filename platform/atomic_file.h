@@ -9,6 +9,17 @@
 // temporary file is removed, the target is untouched and errno tells why.
 bool atomic_replace_file(const char *target, const void *bytes, size_t size);
 
+// The step at which the last replace on this thread failed, for callers
+// that tell the player which: making the temporary, writing it (write, flush
+// or close), or putting it in the target's place.
+enum AtomicFailedStep {
+    ATOMIC_STEP_NONE = 0, // the last replace succeeded
+    ATOMIC_STEP_CREATE,
+    ATOMIC_STEP_WRITE,
+    ATOMIC_STEP_PUBLISH
+};
+AtomicFailedStep atomic_file_failed_step(void);
+
 // Test only: makes the next replaces fail at one step, as if the system call
 // of that step had failed with EIO. ATOMIC_FAIL_NONE switches it off.
 enum AtomicFailPoint {
