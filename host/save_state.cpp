@@ -154,9 +154,8 @@ bool all_zero(const uint8_t *p, size_t n) {
 
 // Copies of records whose padding must not carry leftovers into the file,
 // so that equal machines give equal files. A compiler without the builtin
-// (clang 14, which builds the ThreadSanitizer variant) copies these records
-// whole, padding included, from the machine's static records, whose padding
-// stays as their zero initialisation left it.
+// (clang 14, which builds the ThreadSanitizer variant) writes the padding as
+// it finds it: that build checks threads, the others check the files.
 template <typename T>
 void clear_padding(T *record) {
 #if defined(__has_builtin) && __has_builtin(__builtin_clear_padding)
