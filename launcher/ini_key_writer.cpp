@@ -14,7 +14,9 @@ namespace {
 // Longest line the writer produces.
 const size_t kMaxLineChars = 767;
 
-bool is_space_or_tab(char c) { return c == ' ' || c == '\t'; }
+bool is_space_or_tab(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view skip_blanks(std::string_view text) {
     size_t i = 0;
@@ -39,7 +41,9 @@ bool header_matches(std::string_view line, std::string_view section) {
     return is_header(line) && ini_header_name(line, &name) && ini_equal_nocase(name, section);
 }
 
-bool holds_text(std::string_view line) { return !skip_blanks(line).empty(); }
+bool holds_text(std::string_view line) {
+    return !skip_blanks(line).empty();
+}
 
 } // namespace
 
@@ -52,7 +56,7 @@ void ini_set_key(const char *path, const char *section_text, const char *key_tex
     if (line.size() > kMaxLineChars) line.resize(kMaxLineChars);
 
     std::vector<std::string> lines;
-    ini_read_lines(path, lines);
+    if (!ini_read_lines_to_edit(path, lines)) return;
 
     size_t begin = lines.size();
     for (size_t i = 0; i < lines.size(); i++) {

@@ -1,34 +1,38 @@
 // Text helpers of the launcher's binding files.
 #include "launcher/ini_text.h"
 
+#include <errno.h>
 #include <limits.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include "platform/atomic_file.h"
 
 namespace {
 
-// Binding files are small; anything beyond this is not one and reads as
-// empty.
-const long kMaxFileBytes = 16L << 20;
+// Binding files are small; anything beyond this is not one: it reads as
+// empty and is never rewritten.
+const long kMaxFileBytes = 1L << 20; // as the host reads config.ini
 
-bool read_whole(const char *path, std::string &bytes) {
+enum ReadResult { FILE_MISSING, FILE_READ, FILE_UNREADABLE };
+
+ReadResult read_whole(const char *path, std::string &bytes) {
     bytes.clear();
-    if (!path || !*path) return false;
+    if (!path || !*path) return FILE_MISSING;
     FILE *f = fopen(path, "rb");
-    if (!f) return false;
+    if (!f) return errno == ENOENT || errno == ENOTDIR ? FILE_MISSING : FILE_UNREADABLE;
     char buffer[8192];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) {
+    bool too_large = false;
+    while (!too_large && (n = fread(buffer, 1, sizeof buffer, f)) > 0) {
         bytes.append(buffer, n);
-        if ((long)bytes.size() > kMaxFileBytes) {
-            bytes.clear();
-            break;
-        }
+        too_large = (long)bytes.size() > kMaxFileBytes;
     }
+    bool failed = ferror(f) || too_large;
     fclose(f);
-    return true;
+    if (failed) bytes.clear();
+    return failed ? FILE_UNREADABLE : FILE_READ;
 }
 
 void split(const std::string &bytes, size_t limit, std::vector<std::string> &lines) {
@@ -46,7 +50,9 @@ void split(const std::string &bytes, size_t limit, std::vector<std::string> &lin
     }
 }
 
-char lower_char(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
+char lower_char(char c) {
+    return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
+}
 
 } // namespace
 
@@ -56,9 +62,22 @@ bool ini_read_lines(const char *path, std::vector<std::string> &lines) {
 
 bool ini_read_bounded_lines(const char *path, size_t limit, std::vector<std::string> &lines) {
     std::string bytes;
-    bool opened = read_whole(path, bytes);
+    ReadResult result = read_whole(path, bytes);
     split(bytes, limit, lines);
-    return opened;
+    return result == FILE_READ;
+}
+
+bool ini_read_lines_to_edit(const char *path, std::vector<std::string> &lines) {
+    std::string bytes;
+    ReadResult result = read_whole(path, bytes);
+    split(bytes, std::string::npos, lines);
+    return result != FILE_UNREADABLE;
+}
+
+bool ini_file_missing(const char *path) {
+    struct stat info;
+    if (!path || !*path) return false;
+    return stat(path, &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
 bool ini_write_lines(const char *path, const std::vector<std::string> &lines) {
@@ -75,7 +94,13 @@ bool ini_write_text(const char *path, const std::string &text) {
     return atomic_replace_file(path, text.data(), text.size());
 }
 
-bool ini_is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+const char *ini_path_or(const char *path, const char *fallback) {
+    return path && *path ? path : fallback;
+}
+
+bool ini_is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string_view ini_trim_left(std::string_view text) {
     size_t i = 0;
@@ -89,7 +114,9 @@ std::string_view ini_trim_right(std::string_view text) {
     return text.substr(0, n);
 }
 
-std::string_view ini_trim(std::string_view text) { return ini_trim_right(ini_trim_left(text)); }
+std::string_view ini_trim(std::string_view text) {
+    return ini_trim_right(ini_trim_left(text));
+}
 
 std::string ini_lower(std::string_view text) {
     std::string out(text);

@@ -16,10 +16,20 @@ bool ini_read_lines(const char *path, std::vector<std::string> &lines);
 // The same with every line cut to `limit` characters: the rest of a longer
 // line is dropped, never read as a line of its own.
 bool ini_read_bounded_lines(const char *path, size_t limit, std::vector<std::string> &lines);
+// The lines of a file about to be rewritten: true with the lines, or with
+// none when the file is missing; false when it exists but cannot be read
+// (an error, or larger than any binding file), so that it is left alone.
+bool ini_read_lines_to_edit(const char *path, std::vector<std::string> &lines);
+// Whether there is no file at `path` (a file that exists but cannot be read
+// is never replaced by defaults).
+bool ini_file_missing(const char *path);
 // Replaces the file with the lines, each followed by LF, or with the text,
 // through the atomic replace: a failed write leaves the old file whole.
 bool ini_write_lines(const char *path, const std::vector<std::string> &lines);
 bool ini_write_text(const char *path, const std::string &text);
+
+// The path, or `fallback` when it is null or empty.
+const char *ini_path_or(const char *path, const char *fallback);
 
 // Blanks are spaces, tabs, CR and LF.
 bool ini_is_blank(char c);

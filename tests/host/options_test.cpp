@@ -86,12 +86,18 @@ TEST(HostOptions, EveryCheckRefusesWithItsMessage) {
         {{"--frames", ""}, "--frames: '' is not a number\n"},
         {{"--align", "one"}, "--align: 'one' is not a number\n"},
         {{"--trace-frame", "0x10"}, "--trace-frame: '0x10' is not a number\n"},
-        {{"--spam-seed", "-1"}, "--spam-seed: '-1' is not a number\n"},
+        {{"--spam-seed", "-1"}, "--spam-seed: -1 is outside 0..4294967295\n"},
         {{"--spam", "1", "two"}, "--spam: 'two' is not a number\n"},
         {{"--frames", "99999999999999999999"},
          "--frames: '99999999999999999999' is not a number\n"},
         {{"--exit-after", "soon"}, "--exit-after: 'soon' is not a number\n"},
         {{"--tcp", "port"}, "--tcp: 'port' is not a number\n"},
+        {{"--tcp", "65536"}, "--tcp: 65536 is no port (0..65535, negative for none)\n"},
+        {{"--frames", "-1"}, "--frames: -1 is below 0\n"},
+        {{"--spam", "10000", "0"}, "--spam: 10000 is outside 0..9999\n"},
+        {{"--spam", "0", "-1"}, "--spam: -1 is outside 0..9999\n"},
+        {{"--spam", "4294967297", "0"}, "--spam: 4294967297 is outside 0..9999\n"},
+        {{"--spam-seed", "4294967296"}, "--spam-seed: 4294967296 is outside 0..4294967295\n"},
         {{"--config", std::string(1024, 'c')},
          "--config: the path is longer than 1023 characters\n"},
         // Unknown arguments, and options whose value is missing.
@@ -273,7 +279,6 @@ TEST(HostOptions, RunsThisProgramCannotDoYetAreRefusedFirst) {
          "--barcode is not available in this build yet\n"},
         {{"game.nes", "--capture-log", "c.txt"},
          "--capture-log is not available in this build yet\n"},
-        {{"game.nes"}, "the game window is not available in this build yet; run with --headless\n"},
     };
     for (const Refusal &c : cases) {
         std::string err;

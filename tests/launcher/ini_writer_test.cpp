@@ -2,10 +2,10 @@
 // reader, on real files in a temporary folder.
 #include <gtest/gtest.h>
 
-#include "tests/common/temp_folder.h"
 #include "file_text.h"
 #include "launcher/ini_key_writer.h"
-#include "platform/atomic_file.h"
+#include "platform/atomic_file_seam.h"
+#include "tests/common/temp_folder.h"
 
 namespace {
 
@@ -58,8 +58,8 @@ TEST(IniSetKey, FailedWriteChangesNothing) {
     TempFolder folder;
     auto path = folder.path() / "config.ini";
     put_file(path, "[KeyMap]\nTurbo = Tab\n");
-    for (AtomicFailPoint point : {ATOMIC_FAIL_CREATE, ATOMIC_FAIL_WRITE, ATOMIC_FAIL_SYNC,
-                                  ATOMIC_FAIL_RENAME}) {
+    for (AtomicFailPoint point :
+         {ATOMIC_FAIL_CREATE, ATOMIC_FAIL_WRITE, ATOMIC_FAIL_SYNC, ATOMIC_FAIL_RENAME}) {
         atomic_file_fail_at(point);
         ini_set_key(path.c_str(), "KeyMap", "Turbo", "F1");
         atomic_file_fail_at(ATOMIC_FAIL_NONE);
@@ -100,10 +100,9 @@ TEST(IniPathBeside, FolderOfThePathAndTheName) {
 TEST(IniControllerKey, ReadsTheControllerSection) {
     TempFolder folder;
     auto path = folder.path() / "config.ini";
-    put_file(path,
-             "[Controller.other]\nName = Other\n"
-             "[controller.ABC]\n  # Name = Commented\n; x\n\tname  =  Pad One  \r\n"
-             "Name = Second\nDeadzone =\n[KeyMap]\nControls = no\n");
+    put_file(path, "[Controller.other]\nName = Other\n"
+                   "[controller.ABC]\n  # Name = Commented\n; x\n\tname  =  Pad One  \r\n"
+                   "Name = Second\nDeadzone =\n[KeyMap]\nControls = no\n");
     char value[8];
     EXPECT_TRUE(ini_controller_key(path.c_str(), "ABC", "Name", value, sizeof value));
     EXPECT_STREQ(value, "Pad One"); // cut to the buffer

@@ -4,6 +4,7 @@
 #include "launcher/media.h"
 #include "patch_builders.h"
 #include "platform/atomic_file.h"
+#include "platform/atomic_file_seam.h"
 
 TEST_F(FilesTest, ABlankMemoryCard) {
     const std::string card = file("card.mcd");

@@ -4,6 +4,7 @@
 #include "files_fixture.h"
 #include "patch_builders.h"
 #include "platform/atomic_file.h"
+#include "platform/atomic_file_seam.h"
 
 namespace {
 

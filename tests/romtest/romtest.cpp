@@ -2,8 +2,8 @@
 // test-only program (it lands in build/bin and never in the kit): the product
 // host refuses every ROM but the supported one.
 //
-//   romtest ROM [--frames N] [--run N] [--screen-text] [--screenshot F.png]
-//               [--hash] [--full-path] [--align N] [--stop-at-reset]
+//   romtest ROM [--frames N] [--run N] [--screen-text [--charmap TEXT]]
+//               [--screenshot F.png] [--hash] [--full-path] [--align N] [--stop-at-reset]
 //               [--input FRAME:HEX ...] [--prg-ram KB] [--greyscale-lines]
 //   romtest ROM --acccoin [--verbose] [--at-least N] [--require ROW ...]
 //               [--require-page PAGE ...]
@@ -18,6 +18,9 @@
 // The console has no reset button, so --stop-at-reset ends a run at the
 // ROM's first reset request: the verdict is then that of the part before it
 // ("romtest: passed up to the reset request"), with the text it shows.
+//
+// --charmap TEXT makes --screen-text print tile n as the nth character of TEXT
+// (a space past its end), for ROMs whose font is not in ASCII order.
 //
 // --input FRAME:HEX (repeatable, frames in order) holds controller 1's
 // buttons at HEX (A = 80 ... Right = 01) from that frame on. --prg-ram gives
@@ -41,17 +44,19 @@
 #include "console/frame_runner.h"
 #include "console/machine.h"
 #include "console/ppu.h"
+#include "platform/file_read.h"
 #include "tests/romtest/romtest.h"
 
 namespace {
 
-enum { MAX_IMAGE = 8 << 20, MAX_TEXT = 1024, RESET_DELAY_FRAMES = 8 };
+enum { MAX_TEXT = 1024, RESET_DELAY_FRAMES = 8 };
 
 int usage(const char *why) {
     fprintf(stderr, "romtest: %s\n", why);
     fprintf(stderr,
-            "usage: romtest ROM [--frames N] [--run N] [--screen-text] [--screenshot F.png]\n"
-            "               [--hash] [--full-path] [--align N] [--stop-at-reset]\n"
+            "usage: romtest ROM [--frames N] [--run N] [--screen-text [--charmap TEXT]]\n"
+            "               [--screenshot F.png] [--hash] [--full-path] [--align N]\n"
+            "               [--stop-at-reset]\n"
             "               [--input FRAME:HEX ...] [--prg-ram KB] [--greyscale-lines]\n"
             "       romtest ROM --acccoin [--verbose] [--at-least N] [--require ROW ...]\n"
             "               [--require-page PAGE ...]\n"
@@ -114,6 +119,7 @@ const FlagOption flag_options[] = {
 
 // A work-RAM size NES 2.0 can state: 64 << n bytes, 1 KB to 64 KB here.
 bool prg_ram_shift(uint32_t kb, uint8_t *shift) {
+    if (kb > 64) return false; // before kb * 1024 could wrap onto a size that is listed
     for (uint8_t n = 4; n <= 10; n++) {
         if ((64u << n) == kb * 1024u) {
             *shift = n;
@@ -154,6 +160,12 @@ int parse_option(int argc, char **argv, int *i, RomtestOptions *o) {
     if (!strcmp(a, "--screenshot")) {
         if (!value) return refuse(a, "a file name");
         o->screenshot = value;
+        (*i)++;
+        return 0;
+    }
+    if (!strcmp(a, "--charmap")) {
+        if (!value || !*value) return refuse(a, "the characters of tiles 0, 1, 2 ...");
+        o->charmap = value;
         (*i)++;
         return 0;
     }
@@ -217,21 +229,21 @@ int parse_options(int argc, char **argv, RomtestOptions *o) {
     if (o->acccoin && o->spam) return usage("--acccoin and --spam exclude each other");
     const bool checks = o->at_least >= 0 || o->require_count || o->require_page_count;
     if (checks && !o->acccoin) return usage("--at-least and --require need --acccoin");
+    if (o->charmap && !o->screen_text) return usage("--charmap needs --screen-text");
     return 0;
 }
 
-uint8_t *read_file(const char *path, uint32_t *length) {
-    FILE *f = fopen(path, "rb");
-    if (!f) return nullptr;
-    uint8_t *data = (uint8_t *)malloc(MAX_IMAGE);
-    size_t n = data ? fread(data, 1, MAX_IMAGE, f) : 0;
-    const bool too_big = n == MAX_IMAGE && fgetc(f) != EOF;
-    fclose(f);
-    if (!data || too_big || n == 0) {
-        free(data);
+// The image file whole: a regular file no larger than any image the
+// console loads. Null with the reason in `reason` otherwise.
+uint8_t *read_file(const char *path, uint32_t *length, char *reason, size_t capacity) {
+    uint8_t *data = nullptr;
+    size_t size = 0;
+    FileReadResult result;
+    if (!file_read_all(path, CART_IMAGE_FILE_LIMIT, &data, &size, &result)) {
+        file_read_reason(&result, reason, capacity);
         return nullptr;
     }
-    *length = (uint32_t)n;
+    *length = (uint32_t)size;
     return data;
 }
 
@@ -278,7 +290,13 @@ void protocol_text(char *out, size_t cap) {
     out[n] = 0;
 }
 
-void print_screen_text(void) {
+// A nametable byte as text: ASCII, or the --charmap character of the tile.
+char screen_char(uint8_t tile, const char *charmap) {
+    if (charmap) return tile < strlen(charmap) ? charmap[tile] : ' ';
+    return tile >= 0x20 && tile < 0x7F ? (char)tile : ' ';
+}
+
+void print_screen_text(const char *charmap) {
     const uint8_t *ciram = ppu_ciram();
     const uint32_t page = cart.mirroring == MIRROR_ONE_HIGH && !cart.header.four_screen ? 0x400 : 0;
     char rows[30][33];
@@ -286,8 +304,7 @@ void print_screen_text(void) {
     for (int y = 0; y < 30; y++) {
         int end = 0;
         for (int x = 0; x < 32; x++) {
-            const uint8_t b = ciram[page + y * 32 + x];
-            rows[y][x] = b >= 0x20 && b < 0x7F ? (char)b : ' ';
+            rows[y][x] = screen_char(ciram[page + y * 32 + x], charmap);
             if (rows[y][x] != ' ') end = x + 1;
         }
         rows[y][end] = 0;
@@ -367,7 +384,7 @@ int protocol_run(const RomtestOptions &o) {
         if (result >= 0 && !o.run) break;
     }
 
-    if (o.screen_text) print_screen_text();
+    if (o.screen_text) print_screen_text(o.charmap);
     if (o.greyscale_lines) print_greyscale_lines();
     if (o.screenshot && !write_screenshot(o.screenshot)) {
         fprintf(stderr, "romtest: cannot write %s\n", o.screenshot);
@@ -403,9 +420,10 @@ int main(int argc, char **argv) {
     if (int rc = parse_options(argc, argv, &o)) return rc;
 
     uint32_t length = 0;
-    uint8_t *image = read_file(o.rom, &length);
+    char reason[160];
+    uint8_t *image = read_file(o.rom, &length, reason, sizeof reason);
     if (!image) {
-        fprintf(stderr, "romtest: cannot read %s (missing, empty or above 8 MB)\n", o.rom);
+        fprintf(stderr, "romtest: cannot read %s: %s\n", o.rom, reason);
         return 2;
     }
     if (length < 16 || !power_on(image, length, o)) {

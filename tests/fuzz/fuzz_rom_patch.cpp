@@ -2,8 +2,8 @@
 // little-endian source length, the source and then the patch. With flag bit
 // 0 set a BPS patch gets its footer's source and patch CRCs made right, so
 // that inputs reach the command loop instead of stopping at the checksums.
-// Patches may ask for any amount of memory: the fuzz run caps single
-// allocations (ASAN_OPTIONS in the test), and a refused allocation must end
+// Patches may ask for any amount of memory: the libFuzzer run caps single
+// allocations (ASAN_OPTIONS in its test), and a refused allocation must end
 // in a failed patch.
 #include <stdint.h>
 #include <stdlib.h>
@@ -14,6 +14,7 @@
 
 #include "launcher/rom_checksums.h"
 #include "launcher/rom_patch.h"
+#include "tests/fuzz/fuzz_target.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ void check(bool ok, uint8_t *out, size_t size) {
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) { return 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 3) return 0;
