@@ -82,6 +82,9 @@ std::string round_trip_name(const testing::TestParamInfo<RoundTrip> &info) {
 INSTANTIATE_TEST_SUITE_P(Boards, StateRoundTrip, testing::ValuesIn(round_trips), round_trip_name);
 
 TEST_F(SaveStates, TheCartridgeRecordTravelsWithoutItsBuffersOrPadding) {
+#if !(defined(__has_builtin) && __has_builtin(__builtin_clear_padding))
+    GTEST_SKIP() << "this compiler has no __builtin_clear_padding: records keep their padding";
+#endif
     ASSERT_TRUE(load_test_rom(test_rom("mmc3_test_2/rom_singles/4-scanline_timing.nes")));
     power_on(false);
     run_frames(10);
