@@ -2,7 +2,13 @@
 // register file. Boards work on this one record; there are no board objects.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
+
+#include "console/boards/fme7.h"
+#include "console/boards/namco163.h"
+#include "console/boards/ss88006.h"
+#include "console/boards/vrc7.h"
 
 // The parsed (and repaired) image header.
 struct CartHeader {
@@ -57,7 +63,9 @@ struct CartRegs {
     uint8_t irq_mode;
     // The board families with blocks of their own follow, in this order:
     // MMC5, the disk drive, VRC6 sound, Namco 163, Jaleco SS88006, RAMBO-1,
-    // FME-7 and 5B, VRC7. Only RAMBO-1's is here so far.
+    // FME-7 and 5B, VRC7. Each block's layout lives in its board's header.
+    N163Regs n163;
+    Ss88006Regs ss88006;
     struct {
         uint8_t reg[16];      // R0-R15
         uint8_t cycle_mode;   // 1: the counter counts CPU cycles, 0: A12 rises
@@ -65,7 +73,21 @@ struct CartRegs {
         uint8_t delay;        // CPU cycles until IRQ out rises; 0 none running
         uint8_t bank_bit7[8]; // bit 7 of each pattern page's value (board 158's nametables)
     } rambo;
+    Fme7Regs fme7;
+    Vrc7Regs vrc7;
 };
+// The blocks keep their order, whatever lands between them; each sits at its
+// own alignment, so the record can be saved and hashed byte for byte.
+static_assert(offsetof(CartRegs, n163) < offsetof(CartRegs, ss88006) &&
+                  offsetof(CartRegs, ss88006) < offsetof(CartRegs, rambo) &&
+                  offsetof(CartRegs, rambo) < offsetof(CartRegs, fme7) &&
+                  offsetof(CartRegs, fme7) < offsetof(CartRegs, vrc7),
+              "the register blocks keep their order");
+static_assert(offsetof(CartRegs, n163) % alignof(N163Regs) == 0 &&
+                  offsetof(CartRegs, ss88006) % alignof(Ss88006Regs) == 0 &&
+                  offsetof(CartRegs, fme7) % alignof(Fme7Regs) == 0 &&
+                  offsetof(CartRegs, vrc7) % alignof(Vrc7Regs) == 0,
+              "the register blocks sit at their alignment");
 
 enum CartMirroring : uint8_t {
     MIRROR_HORIZONTAL = 0,

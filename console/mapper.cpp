@@ -6,15 +6,22 @@
 //
 // Board families still to come each have their case in the switches below
 // (marked "until its family lands"); they run on the linear map and the
-// generic work RAM meanwhile: MMC5 (5), the disk system (20), FME-7 (69),
-// Namco 163 / 175 / 340 (19, 210), the Konami VRCs (21-26, 73, 75, 85), the
-// Bandai FCG boards (16, 153, 157, 159) and the Irem, Jaleco, Sunsoft-3/4 and
-// Taito X1 boards (18, 32, 65, 67, 68, 80, 82, 207, 552).
+// generic work RAM meanwhile: MMC5 (5), the disk system (20), the Konami
+// VRCs (21-26, 73, 75) and the Bandai FCG boards (16, 153, 157, 159).
 #include "console/mapper.h"
 
 #include <string.h>
 
+#include <type_traits>
+
 #include "console/boards/board.h"
+#include "console/boards/fme7.h"
+#include "console/boards/irem.h"
+#include "console/boards/namco163.h"
+#include "console/boards/ss88006.h"
+#include "console/boards/sunsoft34.h"
+#include "console/boards/taito_x1.h"
+#include "console/boards/vrc7.h"
 #include "console/cart.h"
 #include "console/host_interface.h"
 #include "console/machine.h"
@@ -119,6 +126,10 @@ static_assert(sizeof mapper_boards / sizeof mapper_boards[0] == 80, "the board t
     case 66: case 70: case 71: case 72: case 77: case 78: case 79: case 86: case 87: case 89:     \
     case 92: case 93: case 94: case 96: case 97: case 101: case 113: case 140: case 144:          \
     case 146: case 148: case 152: case 180: case 184: case 185: case 228: case 232
+#define CASE_NAMCO case 19: case 210
+#define CASE_IREM case 32: case 65
+#define CASE_SUNSOFT34 case 67: case 68
+#define CASE_TAITO_X1 case 80: case 207: case 82: case 552
 // clang-format on
 
 const MapperBoardInfo *cart_board_info(int mapper) {
@@ -163,6 +174,10 @@ void board_map_chr_ram_page(int page, uint32_t ram_page) {
 
 void board_set_chr_writable(uint8_t writable) {
     for (int i = 0; i < 8; i++) cart.chr_writable[i] = writable;
+}
+
+uint8_t board_chr_rom_byte(uint32_t page, uint16_t address) {
+    return cart.chr[((page & page_mask(cart.chr_pages)) << 10) | (address & 0x3FFu)];
 }
 
 uint8_t board_mirroring_1023(uint8_t field) {
@@ -321,7 +336,8 @@ void mapper_power_on(void) {
     eeprom_lines_reset(&cart.eeprom_b);
     cart.datach.count = 0;
     cart.datach.start_cycle = 0;
-    // The VRC7 sound core and the 5B sound registers are reset with their families.
+    // The 5B's registers and noise generator are reset with the FME-7 below.
+    vrc7_sound_power_on();
     cart.is_disk_system = cart.mapper == 20;
 
     switch (cart.mapper) {
@@ -337,6 +353,21 @@ void mapper_power_on(void) {
     CASE_DISCRETE:
         discrete_power_on();
         break;
+    CASE_NAMCO:
+        n163_power_on();
+        break;
+    CASE_IREM:
+        irem_power_on();
+        break;
+    CASE_SUNSOFT34:
+        sunsoft34_power_on();
+        break;
+    CASE_TAITO_X1:
+        taito_x1_power_on();
+        break;
+    case 18: ss88006_power_on(); break;
+    case 69: fme7_power_on(); break;
+    case 85: vrc7_power_on(); break;
     default: board_map_linear(); break; // until its family lands
     }
 }
@@ -346,6 +377,11 @@ void mapper_power_on(void) {
 bool mapper_cpu_read(uint16_t address, uint8_t *byte) {
     switch (cart.mapper) {
     case 40: return discrete_cpu_read(address, byte);
+    CASE_NAMCO:
+        return n163_cpu_read(address, byte);
+    CASE_TAITO_X1:
+        return taito_x1_cpu_read(address, byte);
+    case 69: return fme7_cpu_read(address, byte);
     default: return board_wram_read(address, byte);
     }
 }
@@ -366,6 +402,21 @@ void mapper_cpu_write(uint16_t address, uint8_t value) {
     CASE_DISCRETE:
         discrete_write(address, value);
         break;
+    CASE_NAMCO:
+        n163_write(address, value);
+        break;
+    CASE_IREM:
+        irem_write(address, value);
+        break;
+    CASE_SUNSOFT34:
+        sunsoft34_write(address, value);
+        break;
+    CASE_TAITO_X1:
+        taito_x1_write(address, value);
+        break;
+    case 18: ss88006_write(address, value); break;
+    case 69: fme7_write(address, value); break;
+    case 85: vrc7_write(address, value); break;
     default: break; // until its family lands
     }
 }
@@ -382,6 +433,12 @@ void mapper_cpu_clock(void) {
     case 48:
     case 64:
     case 158: mmc3_cpu_clock(); break;
+    case 18: ss88006_cpu_clock(); break;
+    case 19: n163_cpu_clock(); break;
+    case 65: h3001_cpu_clock(); break;
+    case 67: sunsoft3_cpu_clock(); break;
+    case 69: fme7_cpu_clock(); break;
+    case 85: vrc7_cpu_clock(); break;
     default: break; // the other clocked boards come with their families
     }
 }
@@ -395,7 +452,12 @@ bool mapper_irq_line(void) {
 }
 
 double mapper_audio_sample(void) {
-    return 0.0;
+    switch (cart.mapper) {
+    case 19: return n163_audio_sample();
+    case 69: return sunsoft5b_sample();
+    case 85: return vrc7_audio_sample();
+    default: return 0.0;
+    }
 }
 
 bool board_has_expansion_audio(void) {
@@ -464,24 +526,29 @@ uint32_t mapper_ciram_a10(uint16_t vbus) {
     case 95:
     case 118:
     case 158: return mmc3_ciram_a10(vbus);
-    default:
-        return board_ciram_page_from_mirroring(vbus); // 19, 24, 26, 207: until their families land
+    case 19: return n163_ciram_a10(vbus);
+    case 207: return taito_x1_ciram_a10(vbus);
+    default: return board_ciram_page_from_mirroring(vbus); // 24, 26: until their family lands
     }
 }
 
 bool mapper_nt_read(uint16_t address, int read_strobe, uint8_t *byte, uint16_t vbus) {
-    // Boards 5, 19, 24, 26 and 68 serve nametables, with their families.
-    (void)address;
-    (void)read_strobe;
-    (void)byte;
+    // Boards 5, 24 and 26 serve nametables too, with their families.
     (void)vbus;
-    return false;
+    switch (cart.mapper) {
+    case 19: return n163_nt_read(address, read_strobe, byte);
+    case 68: return sunsoft4_nt_read(address, read_strobe, byte);
+    default: return false;
+    }
 }
 
 bool mapper_nt_write(uint16_t address, uint8_t value) {
-    (void)address;
     (void)value;
-    return false;
+    switch (cart.mapper) {
+    case 19: return n163_nt_write(address);
+    case 68: return sunsoft4_nt_write();
+    default: return false;
+    }
 }
 
 void mapper_read_strobe(uint8_t rd) {
@@ -491,10 +558,6 @@ void mapper_read_strobe(uint8_t rd) {
 uint32_t mmc5_chr_address(uint16_t address) {
     // The linear pattern map until MMC5 lands.
     return cart.chr_map[(address >> 10) & 7] | (address & 0x3FF);
-}
-
-void vrc7_after_state_load(void) {
-    // Rebuilds the FM core from the saved registers, with the VRC7.
 }
 
 // ---- battery saves --------------------------------------------------------------
@@ -559,7 +622,9 @@ static bool board_dumps_vrc_block(void) {
 
 void cart_dump(FILE *out) {
     const CartRegs &r = cart.regs;
-    // The disk system, FME-7 / 5B, VRC7 and VRC6 lines come with their families.
+    // The disk-system and VRC6 lines come with their families.
+    if (cart.mapper == 69) fme7_dump(out);
+    if (cart.mapper == 85) vrc7_dump(out);
     if (board_dumps_vrc_block()) {
         for (unsigned i = 0; i < 8; i++) fprintf(out, "cart.vrc_chr[%u] %03X\n", i, r.vrc_chr[i]);
         fprintf(out,
@@ -593,6 +658,20 @@ static uint64_t pack8(const uint8_t *bytes) {
     uint64_t v = 0;
     for (int i = 0; i < 8; i++) v |= (uint64_t)bytes[i] << (8 * i);
     return v;
+}
+
+// A register block, eight bytes to a word. The blocks have no padding (their
+// headers say so), so every byte is a field.
+template <typename Block>
+static uint64_t hash_block(uint64_t h, const Block &block) {
+    static_assert(std::has_unique_object_representations_v<Block>, "a block without padding");
+    const uint8_t *bytes = (const uint8_t *)&block;
+    for (size_t i = 0; i < sizeof block; i += 8) {
+        uint8_t word[8] = {0};
+        memcpy(word, bytes + i, sizeof block - i < 8 ? sizeof block - i : 8);
+        h = hash_combine(h, pack8(word));
+    }
+    return h;
 }
 
 static uint64_t hash_eeprom(uint64_t h, const SerialEeprom &e) {
@@ -635,13 +714,18 @@ uint64_t cart_hash(uint64_t seed) {
                             (uint64_t)(uint16_t)r.irq_prescaler << 32 | (uint64_t)r.irq_mode << 48);
     h = hash_eeprom(h, cart.eeprom_a);
     h = hash_eeprom(h, cart.eeprom_b);
-    // MMC5, VRC6 sound and Namco 163 blocks fold in here with their families.
+    // MMC5 and VRC6 sound blocks fold in here with their families.
+    h = hash_block(h, r.n163);
+    h = hash_block(h, r.ss88006);
     h = hash_combine(h, pack8(r.rambo.reg));
     h = hash_combine(h, pack8(r.rambo.reg + 8));
     h = hash_combine(h, (uint64_t)r.rambo.cycle_mode | (uint64_t)r.rambo.prescaler << 8 |
                             (uint64_t)r.rambo.delay << 16);
     h = hash_combine(h, pack8(r.rambo.bank_bit7));
-    // The VRC7 and disk-system parts fold in last, with their families.
+    h = hash_block(h, r.fme7);
+    h = hash_block(h, r.vrc7);
+    h = vrc7_hash(h);
+    // The disk-system part folds in last, with its family.
     return h;
 }
 
