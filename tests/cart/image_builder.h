@@ -43,6 +43,33 @@ void a12_pulse(uint64_t low_cycles = 8);
 // Sets the PRG ROM byte the map shows at a CPU address.
 void poke_prg(uint16_t address, uint8_t value);
 
+// Bank tables: each case loads a 256 KB PRG image of its board (NES 2.0 with
+// the submapper when one is given, and always for boards above 255), makes
+// its writes and checks the 8 KB PRG banks, the CHR pages and, unless -1, the
+// mirroring code.
+struct BankWrite {
+    uint16_t address;
+    uint8_t value;
+};
+struct BankCase {
+    const char *name;
+    uint16_t mapper;
+    uint8_t submapper;
+    std::vector<BankWrite> writes;
+    std::vector<int> prg, chr;
+    int mirroring;
+};
+void run_bank_cases(const std::vector<BankCase> &cases, uint32_t chr_kb = 256);
+
+// A CPU write at an address, then a read there: the byte read, or -1 when the
+// board leaves the bus open.
+int write_then_read(uint16_t address, uint8_t value);
+// `cycles` board clocks, each a CPU cycle after the last, with the board's
+// audio sample after each.
+std::vector<double> clock_with_audio(int cycles);
+// What cart_dump writes.
+std::string cart_dump_text();
+
 std::string testroms_path(const char *relative);
 std::vector<uint8_t> read_file(const std::string &path);
 
