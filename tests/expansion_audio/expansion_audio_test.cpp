@@ -11,6 +11,7 @@
 #include "console/frame_runner.h"
 #include "console/machine.h"
 #include "tests/cart/image_builder.h"
+#include "tests/common/register_program.h"
 #include "tests/common/tone_measure.h"
 
 using namespace carttest;
@@ -20,44 +21,12 @@ namespace {
 const int kRate = 48000;
 const double kCpuClock = 1789772.6666666667;
 
-struct Write {
-    uint16_t address;
-    uint8_t value;
-};
+using Write = RegisterWrite;
 
-// A 32 KB image whose last 8 KB bank (fixed at $E000 on these boards) holds
-// the program: SEI, one LDA # / STA abs per write, then a loop.
 std::vector<uint8_t> program_image(uint16_t mapper, int submapper, const std::vector<Write> &writes) {
-    std::vector<uint8_t> image = ines_image(mapper, 32, 8);
-    if (submapper >= 0) make_nes2(image, (uint8_t)submapper);
-    uint8_t *bank = image.data() + 16 + 24 * 1024;
-    size_t pc = 0;
-    bank[pc++] = 0x78; // SEI
-    for (const Write &w : writes) {
-        bank[pc++] = 0xA9; // LDA #
-        bank[pc++] = w.value;
-        bank[pc++] = 0x8D; // STA abs
-        bank[pc++] = (uint8_t)w.address;
-        bank[pc++] = (uint8_t)(w.address >> 8);
-    }
-    const uint16_t loop = (uint16_t)(0xE000 + pc);
-    bank[pc++] = 0x4C; // JMP loop
-    bank[pc++] = (uint8_t)loop;
-    bank[pc++] = (uint8_t)(loop >> 8);
-    EXPECT_LT(pc, 0x1FF0u);
-    bank[0x1FF0] = 0x40; // RTI for NMI and IRQ
-    const uint8_t vectors[6] = {0xF0, 0xFF, 0x00, 0xE0, 0xF0, 0xFF};
-    for (int i = 0; i < 6; i++) bank[0x1FFA + i] = vectors[i];
+    std::vector<uint8_t> image = register_program_image(mapper, submapper, writes);
+    EXPECT_FALSE(image.empty());
     return image;
-}
-
-// Register writes through a chip's select / data port pair.
-template <size_t N>
-void add_port_writes(std::vector<Write> &w, uint16_t select, uint16_t data, const uint8_t (&regs)[N][2]) {
-    for (const auto &r : regs) {
-        w.push_back({select, r[0]});
-        w.push_back({data, r[1]});
-    }
 }
 
 void power_on(const std::vector<uint8_t> &image, int sample_rate = kRate) {
