@@ -21,8 +21,7 @@ Vrc7SoundCore *fm_core;
 // The FM chip runs from a 3.58 MHz crystal and gives a sample every 72 of its
 // clocks; the sample clock below takes one every 36.0001 CPU cycles.
 constexpr uint32_t FM_CLOCK = 3579545, FM_RATE = 49716;
-constexpr uint64_t FM_PHASE_STEP = 39374995, FM_PHASE_LIMIT = 1417499999,
-                   FM_PHASE_BACK = 1378125005;
+constexpr uint64_t FM_PHASE_STEP = 39374995, FM_PHASE_BACK = 1378125005;
 // Channels 6-8 and the rhythm voices, which the board does not have.
 constexpr uint32_t FM_MASK = 16320;
 
@@ -159,7 +158,7 @@ void vrc7_cpu_clock(void) {
     if (!fm_core || cart.header.submapper == 1) return; // VRC7b has no sound
     Vrc7Regs &v = vrc7();
     const uint64_t next = v.phase + FM_PHASE_STEP;
-    if (next <= FM_PHASE_LIMIT) {
+    if (next <= VRC7_PHASE_LIMIT) {
         v.phase = next;
         return;
     }
@@ -173,10 +172,7 @@ double vrc7_audio_sample(void) {
 
 void vrc7_after_state_load(void) {
     if (cart.mapper != 85 || !fm_core) return;
-    // The record came from a file: a phase past its range would take a
-    // sample on every cycle for ages.
-    Vrc7Regs &v = vrc7();
-    if (v.phase > FM_PHASE_LIMIT) v.phase %= FM_PHASE_LIMIT + 1;
+    const Vrc7Regs &v = vrc7();
     core_setup();
     for (unsigned reg = 0; reg < 64; reg++)
         if (register_exists(reg)) vrc7_core_write(fm_core, reg, v.regs[reg]);

@@ -7,6 +7,9 @@
 #include <stdint.h>
 #include <stdio.h>
 
+// The FM sample clock's phase stays at or below this.
+constexpr uint64_t VRC7_PHASE_LIMIT = 1417499999;
+
 struct Vrc7Regs {
     uint64_t phase;   // the FM sample clock's phase
     uint8_t regs[64]; // the FM registers as written

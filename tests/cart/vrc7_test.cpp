@@ -237,15 +237,15 @@ TEST(Vrc7, TwoLoadsOfOneStateHashAndSoundAlike) {
     EXPECT_NE(hashes[0], hashes[1]);
 }
 
-TEST(Vrc7, LoadedPhaseOutOfRangeIsBroughtBack) {
+TEST(Vrc7, StateCheckRefusesAPhaseOutOfRange) {
     load_vrc7(2);
-    cart.regs.vrc7.phase = ~0ull;
-    vrc7_after_state_load();
-    EXPECT_LE(cart.regs.vrc7.phase, 1417499999ull);
-    fm_samples(3); // one sample per 36 cycles again
-    const uint64_t before = hw.cycles;
-    fm_samples(100);
-    EXPECT_NEAR((double)(hw.cycles - before), 3600.0, 40.0);
+    CartState loaded = cart;
+    char why[128] = "";
+    loaded.regs.vrc7.phase = 1417499999;
+    EXPECT_TRUE(cart_state_check(&loaded, why, sizeof why)) << why;
+    loaded.regs.vrc7.phase = 1417500000;
+    EXPECT_FALSE(cart_state_check(&loaded, why, sizeof why));
+    EXPECT_STREQ(why, "VRC7 sample clock phase 1417500000 (at most 1417499999)");
 }
 
 TEST(Vrc7, DumpLines) {
