@@ -164,14 +164,17 @@ void fme7_cpu_clock(void) {
     sunsoft5b_step();
 }
 
+// Called every CPU cycle while sound is on: the channels that sound come
+// out of the mixer bits as one mask.
 double sunsoft5b_sample(void) {
     const Sunsoft5bRegs &s = fme7().sound;
-    const uint8_t mixer = s.regs[7];
+    const unsigned mixer = s.regs[7];
+    const unsigned noise = (s.lfsr & 1) ? 7u : mixer >> 3;
+    const unsigned sounding = (mixer | s.tone_bits) & noise & 7u;
+    if (!sounding) return 0.0;
     double sum = 0.0;
     for (int n = 0; n < 3; n++) {
-        const bool tone = ((mixer | s.tone_bits) >> n) & 1;
-        const bool noise = ((mixer >> (n + 3)) | s.lfsr) & 1;
-        if (!tone || !noise) continue;
+        if (!(sounding >> n & 1)) continue;
         const uint8_t amplitude = s.regs[8 + n];
         const unsigned level = (amplitude & 0x10)   ? s.env_level & 31u
                                : (amplitude & 15) ? (amplitude & 15u) * 2 + 1
