@@ -453,7 +453,7 @@ bool mapper_irq_line(void) {
 
 // The sound chips' levels, kept out of line: mapper_audio_sample is inlined
 // into the sound processor's per-cycle path, where boards without a chip
-// should cost no more than the test.
+// should cost no more than its switch.
 [[gnu::noinline]] static double sound_chip_sample(void) {
     switch (cart.mapper) {
     case 19: return n163_audio_sample();
@@ -463,8 +463,12 @@ bool mapper_irq_line(void) {
 }
 
 double mapper_audio_sample(void) {
-    if (cart.mapper != 19 && cart.mapper != 69 && cart.mapper != 85) return 0.0;
-    return sound_chip_sample();
+    switch (cart.mapper) {
+    case 19:
+    case 69:
+    case 85: return sound_chip_sample();
+    default: return 0.0;
+    }
 }
 
 bool board_has_expansion_audio(void) {
@@ -540,7 +544,7 @@ uint32_t mapper_ciram_a10(uint16_t vbus) {
 }
 
 // Out of line, as the picture processor asks on every nametable fetch and
-// most boards answer no at the test in mapper_nt_read.
+// most boards answer no at the switch in mapper_nt_read.
 [[gnu::noinline]] static bool board_nt_read(uint16_t address, int read_strobe, uint8_t *byte) {
     if (cart.mapper == 19) return n163_nt_read(address, read_strobe, byte);
     return sunsoft4_nt_read(address, read_strobe, byte);
@@ -549,8 +553,11 @@ uint32_t mapper_ciram_a10(uint16_t vbus) {
 bool mapper_nt_read(uint16_t address, int read_strobe, uint8_t *byte, uint16_t vbus) {
     // Boards 5, 24 and 26 serve nametables too, with their families.
     (void)vbus;
-    if (cart.mapper != 19 && cart.mapper != 68) return false;
-    return board_nt_read(address, read_strobe, byte);
+    switch (cart.mapper) {
+    case 19:
+    case 68: return board_nt_read(address, read_strobe, byte);
+    default: return false;
+    }
 }
 
 bool mapper_nt_write(uint16_t address, uint8_t value) {
