@@ -32,18 +32,23 @@ std::vector<RegisterWrite> n163_eight_channels(void) {
     for (int ch = 0; ch < 8; ch++) {
         w.push_back({0xF800, (uint8_t)(0x80 | (0x40 + 8 * ch))});
         const uint32_t frequency = 0x2000 + 0x1234 * (uint32_t)ch;
-        const uint8_t regs[8] = {(uint8_t)frequency,        0, (uint8_t)(frequency >> 8), 0,
-                                 (uint8_t)((256 - 64) | ((frequency >> 16) & 3)), 0,
-                                 (uint8_t)(ch * 8),         (uint8_t)(ch == 7 ? 0x7F : 8 + ch)};
+        const uint8_t regs[8] = {(uint8_t)frequency,
+                                 0,
+                                 (uint8_t)(frequency >> 8),
+                                 0,
+                                 (uint8_t)((256 - 64) | ((frequency >> 16) & 3)),
+                                 0,
+                                 (uint8_t)(ch * 8),
+                                 (uint8_t)(ch == 7 ? 0x7F : 8 + ch)};
         for (uint8_t v : regs) w.push_back({0x4800, v});
     }
     return w;
 }
 
 std::vector<RegisterWrite> sunsoft5b_three_tones(void) {
-    const uint8_t regs[][2] = {{0, 0x40}, {1, 0},    {2, 0x77}, {3, 1},    {4, 0x13},
-                               {5, 0},    {6, 7},    {7, 0x30}, {8, 15},   {9, 0x10},
-                               {10, 9},   {11, 0x80}, {12, 0},  {13, 0x0E}};
+    const uint8_t regs[][2] = {{0, 0x40}, {1, 0},     {2, 0x77}, {3, 1},    {4, 0x13},
+                               {5, 0},    {6, 7},     {7, 0x30}, {8, 15},   {9, 0x10},
+                               {10, 9},   {11, 0x80}, {12, 0},   {13, 0x0E}};
     std::vector<RegisterWrite> w;
     add_port_writes(w, 0xC000, 0xE000, regs);
     return w;
@@ -75,10 +80,18 @@ void frames(benchmark::State &state, uint16_t mapper, const std::vector<Register
         benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
 }
 
-void BM_Vrc7SixChannelsAudio(benchmark::State &state) { frames(state, 85, vrc7_six_channels()); }
-void BM_Namco163EightChannelsAudio(benchmark::State &state) { frames(state, 19, n163_eight_channels()); }
-void BM_Sunsoft5bAudio(benchmark::State &state) { frames(state, 69, sunsoft5b_three_tones()); }
-void BM_NoExpansionAudio(benchmark::State &state) { frames(state, 0, {}); }
+void BM_Vrc7SixChannelsAudio(benchmark::State &state) {
+    frames(state, 85, vrc7_six_channels());
+}
+void BM_Namco163EightChannelsAudio(benchmark::State &state) {
+    frames(state, 19, n163_eight_channels());
+}
+void BM_Sunsoft5bAudio(benchmark::State &state) {
+    frames(state, 69, sunsoft5b_three_tones());
+}
+void BM_NoExpansionAudio(benchmark::State &state) {
+    frames(state, 0, {});
+}
 BENCHMARK(BM_NoExpansionAudio)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Vrc7SixChannelsAudio)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Namco163EightChannelsAudio)->Unit(benchmark::kMillisecond);

@@ -376,7 +376,8 @@ void mapper_power_on(void) {
 
 bool mapper_cpu_read(uint16_t address, uint8_t *byte) {
     switch (cart.mapper) {
-    case 40: return discrete_cpu_read(address, byte);
+    case 40:
+        return discrete_cpu_read(address, byte);
     CASE_NAMCO:
         return n163_cpu_read(address, byte);
     CASE_TAITO_X1:

@@ -31,9 +31,9 @@ struct Patch {
 struct Operator {
     uint32_t phase; // 19 bits: one wave is 2^19
     int32_t output;
-    int32_t feedback[2]; // the modulator's last two outputs
-    uint16_t tll;        // total level and key scaling, in envelope steps
-    uint8_t state, level; // envelope state and attenuation (0 loudest, 127 silent)
+    int32_t feedback[2];    // the modulator's last two outputs
+    uint16_t tll;           // total level and key scaling, in envelope steps
+    uint8_t state, level;   // envelope state and attenuation (0 loudest, 127 silent)
     uint8_t rate, rate_low; // envelope rate 0-15 and its step pattern
     uint8_t key_rate;       // the key-scale rate contribution
     uint8_t wave;           // 1: half-wave rectified
@@ -56,8 +56,8 @@ struct RateConverter {
 
 // ---- shared tables, built once --------------------------------------------------
 
-uint16_t logsin_table[256]; // -log2(sin) of the quarter wave, 1/256 octave units
-uint16_t exp_table[256];    // 2^x - 1 over one octave, 10 bits
+uint16_t logsin_table[256];      // -log2(sin) of the quarter wave, 1/256 octave units
+uint16_t exp_table[256];         // 2^x - 1 over one octave, 10 bits
 uint8_t tll_table[16][8][4][64]; // fnum top bits, block, key-scale level, total level
 uint8_t tremolo_table[210];
 Patch tone_sets[TONE_SETS][PATCHES][2];
@@ -65,11 +65,13 @@ bool tables_built;
 
 const int8_t vibrato_table[8] = {0, 1, 2, 1, 0, -1, -2, -1};
 const uint8_t multiplier_x2[16] = {1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 20, 24, 24, 30, 30};
-const double ksl_base[16] = {0.0,  18.0,  24.0, 27.75, 30.0,  32.25, 33.75, 35.25,
+const double ksl_base[16] = {0.0,  18.0, 24.0,  27.75, 30.0,  32.25, 33.75, 35.25,
                              36.0, 37.5, 38.25, 39.0,  39.75, 40.5,  41.25, 42.0};
 // Envelope step patterns over eight counter phases, by the rate's low bits.
-const uint8_t eg_patterns[4][8] = {
-    {1, 0, 1, 0, 1, 0, 1, 0}, {1, 1, 1, 0, 1, 0, 1, 0}, {1, 1, 1, 0, 1, 1, 1, 0}, {1, 1, 1, 1, 1, 1, 1, 0}};
+const uint8_t eg_patterns[4][8] = {{1, 0, 1, 0, 1, 0, 1, 0},
+                                   {1, 1, 1, 0, 1, 0, 1, 0},
+                                   {1, 1, 1, 0, 1, 1, 1, 0},
+                                   {1, 1, 1, 1, 1, 1, 1, 0}};
 
 // Raw 8-byte patches 1-18 of each tone set (patch 0, the user patch, is zero).
 const uint8_t raw_tone_sets[TONE_SETS][PATCHES - 1][8] = {
@@ -167,7 +169,8 @@ void build_tables(void) {
     for (int i = 0; i < 256; i++) {
         const double s = sin(runtime_double((i + 0.5) * pi / 512.0));
         logsin_table[i] = (uint16_t)lround(-log2(s) * 256.0);
-        exp_table[i] = (uint16_t)lround((pow(2.0, runtime_double((255 - i) / 256.0)) - 1.0) * 1024.0);
+        exp_table[i] =
+            (uint16_t)lround((pow(2.0, runtime_double((255 - i) / 256.0)) - 1.0) * 1024.0);
     }
     for (int f = 0; f < 16; f++)
         for (int b = 0; b < 8; b++)
@@ -188,7 +191,8 @@ void build_tables(void) {
     const uint8_t zero[8] = {0};
     for (int set = 0; set < TONE_SETS; set++) {
         decode_patch(zero, tone_sets[set][0]);
-        for (int p = 1; p < PATCHES; p++) decode_patch(raw_tone_sets[set][p - 1], tone_sets[set][p]);
+        for (int p = 1; p < PATCHES; p++)
+            decode_patch(raw_tone_sets[set][p - 1], tone_sets[set][p]);
     }
     tables_built = true;
 }
@@ -196,7 +200,8 @@ void build_tables(void) {
 double blackman(double y) {
     const double pi = 3.14159265358979323846;
     const double a = 0.5 + y / 16.0;
-    return 0.42 - 0.5 * cos(runtime_double(2.0 * pi * a)) + 0.08 * cos(runtime_double(4.0 * pi * a));
+    return 0.42 - 0.5 * cos(runtime_double(2.0 * pi * a)) +
+           0.08 * cos(runtime_double(4.0 * pi * a));
 }
 
 double sinc(double y) {
@@ -453,7 +458,8 @@ int32_t fm_voice(Vrc7SoundCore *c, int ch, unsigned tremolo) {
 void rhythm_voices(Vrc7SoundCore *c, unsigned tremolo) {
     const int32_t hh = phase10(c->op[14]), cym = phase10(c->op[17]);
     // The short noise: bits of the high hat's and the cymbal's phases.
-    const bool short_noise = ((((hh >> 2) ^ (hh >> 7)) | (hh >> 3)) & 1) || (((cym >> 3) ^ (cym >> 5)) & 1);
+    const bool short_noise =
+        ((((hh >> 2) ^ (hh >> 7)) | (hh >> 3)) & 1) || (((cym >> 3) ^ (cym >> 5)) & 1);
     const bool noise = c->noise & 1;
     const int32_t hh_phase = short_noise ? (noise ? 0x2D0 : 0x234) : (noise ? 0x34 : 0xD0);
     const int32_t sd_phase = (((hh >> 8) & 1) ? 0x200 : 0x100) ^ (noise ? 0x100 : 0);
@@ -658,7 +664,8 @@ uint64_t vrc7_core_hash(const Vrc7SoundCore *c, uint64_t h) {
                                 (uint64_t)ch.volume << 48);
     for (const Operator &o : c->op) {
         h = hash_combine(h, (uint64_t)o.phase | (uint64_t)(uint32_t)o.output << 32);
-        h = hash_combine(h, (uint64_t)(uint32_t)o.feedback[0] | (uint64_t)(uint32_t)o.feedback[1] << 32);
+        h = hash_combine(h, (uint64_t)(uint32_t)o.feedback[0] | (uint64_t)(uint32_t)o.feedback[1]
+                                                                    << 32);
         h = hash_combine(h, (uint64_t)o.tll | (uint64_t)o.state << 16 | (uint64_t)o.level << 24 |
                                 (uint64_t)o.rate << 32 | (uint64_t)o.rate_low << 40 |
                                 (uint64_t)o.key_rate << 48 | (uint64_t)o.key << 56);
@@ -673,7 +680,8 @@ uint64_t vrc7_core_hash(const Vrc7SoundCore *c, uint64_t h) {
     if (c->converter) {
         memcpy(&time_bits, &c->converter->timer, sizeof time_bits);
         h = hash_combine(h, time_bits);
-        for (int k = 0; k < 16; k++) h = hash_combine(h, (uint64_t)(uint32_t)c->converter->history[0][k]);
+        for (int k = 0; k < 16; k++)
+            h = hash_combine(h, (uint64_t)(uint32_t)c->converter->history[0][k]);
     }
     return h;
 }

@@ -176,7 +176,7 @@ double sunsoft5b_sample(void) {
     for (int n = 0; n < 3; n++) {
         if (!(sounding >> n & 1)) continue;
         const uint8_t amplitude = s.regs[8 + n];
-        const unsigned level = (amplitude & 0x10)   ? s.env_level & 31u
+        const unsigned level = (amplitude & 0x10) ? s.env_level & 31u
                                : (amplitude & 15) ? (amplitude & 15u) * 2 + 1
                                                   : 0;
         sum += volume_table[level];

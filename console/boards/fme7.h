@@ -10,12 +10,12 @@
 struct Sunsoft5bRegs {
     uint8_t regs[16];
     uint8_t address;
-    uint8_t prescaler;     // CPU cycles, 16 to a tick
-    uint8_t noise_toggle;  // the noise runs at half the tick rate
+    uint8_t prescaler;    // CPU cycles, 16 to a tick
+    uint8_t noise_toggle; // the noise runs at half the tick rate
     uint8_t noise_counter;
-    uint8_t tone_bits;     // bit n: channel n's square output
-    uint8_t env_level;     // 0-31
-    uint8_t env_attack;    // 1 while rising
+    uint8_t tone_bits;  // bit n: channel n's square output
+    uint8_t env_level;  // 0-31
+    uint8_t env_attack; // 1 while rising
     uint8_t env_hold;
     uint16_t tone_counter[3];
     uint16_t env_counter;

@@ -17,10 +17,12 @@ void irem_update_banks(void) {
     board_map_prg(swap ? 0x8000 : 0xC000, 8, -2);
     board_map_prg(0xA000, 8, is_g101 ? r.reg[1] & 0x1F : r.reg[1]);
     board_map_prg(0xE000, 8, -1);
-    for (int page = 0; page < 8; page++) board_map_chr((uint16_t)(page * 0x400), 1, r.vrc_chr[page]);
+    for (int page = 0; page < 8; page++)
+        board_map_chr((uint16_t)(page * 0x400), 1, r.vrc_chr[page]);
     if (is_g101) {
-        cart.mirroring =
-            one_screen ? MIRROR_ONE_HIGH : (r.ctrl & 1) ? MIRROR_HORIZONTAL : MIRROR_VERTICAL;
+        cart.mirroring = one_screen     ? MIRROR_ONE_HIGH
+                         : (r.ctrl & 1) ? MIRROR_HORIZONTAL
+                                        : MIRROR_VERTICAL;
     } else {
         static const uint8_t modes[4] = {MIRROR_VERTICAL, MIRROR_ONE_LOW, MIRROR_HORIZONTAL,
                                          MIRROR_ONE_LOW};

@@ -27,7 +27,8 @@ void ss88006_update_banks(void) {
 
 // Sets the low or the high nibble of a register.
 void set_nibble(uint8_t *target, bool high, uint8_t nibble) {
-    *target = high ? (uint8_t)((*target & 0x0F) | nibble << 4) : (uint8_t)((*target & 0xF0) | nibble);
+    *target =
+        high ? (uint8_t)((*target & 0x0F) | nibble << 4) : (uint8_t)((*target & 0xF0) | nibble);
 }
 
 } // namespace

@@ -69,7 +69,8 @@ void vrc7_update_banks(void) {
     board_map_prg(0xA000, 8, r.reg[1] & 0x3F);
     board_map_prg(0xC000, 8, r.reg[2] & 0x3F);
     board_map_prg(0xE000, 8, -1);
-    for (int page = 0; page < 8; page++) board_map_chr((uint16_t)(page * 0x400), 1, r.vrc_chr[page]);
+    for (int page = 0; page < 8; page++)
+        board_map_chr((uint16_t)(page * 0x400), 1, r.vrc_chr[page]);
     cart.mirroring = board_mirroring_1023(r.ctrl & 3);
     cart.wram_readable = cart.wram_writable = cart.wram_present && (r.ctrl & 0x80);
 }
@@ -119,9 +120,7 @@ void vrc7_write(uint16_t address, uint8_t value) {
         return;
     }
     switch (top) {
-    case 0x8:
-        r.reg[high ? 1 : 0] = value & 0x3F;
-        break;
+    case 0x8: r.reg[high ? 1 : 0] = value & 0x3F; break;
     case 0x9:
         if (high) {
             vrc7().address = value;

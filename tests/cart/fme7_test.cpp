@@ -73,7 +73,7 @@ TEST(Fme7, Window6000RomOrRam) {
     struct Case {
         const char *name;
         uint8_t value;
-        int rom_kb;     // the 1 KB PRG tag seen at $6000 (-1: RAM, -2: open bus)
+        int rom_kb;      // the 1 KB PRG tag seen at $6000 (-1: RAM, -2: open bus)
         uint32_t offset; // RAM window offset
     };
     const Case cases[] = {
@@ -161,8 +161,11 @@ TEST(Sunsoft5b, TonePeriods) {
         uint8_t low, high;
         int cycles_per_toggle;
     };
-    const Case cases[] = {{0x00, 0x00, 16}, {0x01, 0x00, 16}, {0x02, 0x00, 32},
-                          {0x34, 0x01, 16 * 0x134}, {0xFF, 0xFF, 16 * 0xFFF}};
+    const Case cases[] = {{0x00, 0x00, 16},
+                          {0x01, 0x00, 16},
+                          {0x02, 0x00, 32},
+                          {0x34, 0x01, 16 * 0x134},
+                          {0xFF, 0xFF, 16 * 0xFFF}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.cycles_per_toggle);
         load_fme7();
@@ -178,14 +181,14 @@ TEST(Sunsoft5b, EnvelopeShapes) {
     auto expected_level = [](int shape, int t) {
         const int saw = t % 32, tri = t % 64;
         switch (shape) {
-        case 8: return 31 - saw;                           // falling, repeated
-        case 9: return t <= 31 ? 31 - t : 0;               // falls and stays at 0
-        case 10: return tri < 32 ? 31 - tri : tri - 32;    // falls, rises, ...
-        case 11: return t <= 31 ? 31 - t : 31;             // falls, then 31
-        case 12: return saw;                               // rising, repeated
-        case 13: return t <= 31 ? t : 31;                  // rises and stays at 31
-        case 14: return tri < 32 ? tri : 63 - tri;         // rises, falls, ...
-        default: return t <= 31 ? t : 0;                   // rises, then 0
+        case 8: return 31 - saw;                        // falling, repeated
+        case 9: return t <= 31 ? 31 - t : 0;            // falls and stays at 0
+        case 10: return tri < 32 ? 31 - tri : tri - 32; // falls, rises, ...
+        case 11: return t <= 31 ? 31 - t : 31;          // falls, then 31
+        case 12: return saw;                            // rising, repeated
+        case 13: return t <= 31 ? t : 31;               // rises and stays at 31
+        case 14: return tri < 32 ? tri : 63 - tri;      // rises, falls, ...
+        default: return t <= 31 ? t : 0;                // rises, then 0
         }
     };
     for (int shape = 8; shape <= 15; shape++) {
@@ -259,9 +262,9 @@ TEST(Sunsoft5b, LevelsAndMixer) {
 
 TEST(Sunsoft5b, StateCopyContinuesWithTheSameSamples) {
     load_fme7();
-    const uint8_t regs[][2] = {{0, 0x40}, {1, 0}, {2, 0x77}, {3, 1}, {4, 0x13}, {5, 0},
-                               {6, 7},    {7, 0x30}, {8, 15}, {9, 0x10}, {10, 9}, {11, 3},
-                               {12, 0},   {13, 0x0E}};
+    const uint8_t regs[][2] = {{0, 0x40}, {1, 0},  {2, 0x77}, {3, 1},    {4, 0x13},
+                               {5, 0},    {6, 7},  {7, 0x30}, {8, 15},   {9, 0x10},
+                               {10, 9},   {11, 3}, {12, 0},   {13, 0x0E}};
     for (const auto &r : regs) sound(r[0], r[1]);
     clock(5000);
     const CartState saved = cart;

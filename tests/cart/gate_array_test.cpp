@@ -104,13 +104,11 @@ TEST(GateArrays, Ss88006IrqWidths) {
         bool irq;
     };
     const Case cases[] = {
-        {0x09, 0x1230, 0x123F, true},  // 4 bits: the low nibble wraps, the rest stays
-        {0x09, 0x1235, 0x1234, false},
-        {0x05, 0x1200, 0x12FF, true},  // 8 bits
-        {0x03, 0x1000, 0x1FFF, true},  // 12 bits
-        {0x01, 0x0000, 0xFFFF, true},  // 16 bits
-        {0x01, 0x0100, 0x00FF, false},
-        {0x00, 0x1230, 0x1230, false}, // not counting
+        {0x09, 0x1230, 0x123F, true}, // 4 bits: the low nibble wraps, the rest stays
+        {0x09, 0x1235, 0x1234, false}, {0x05, 0x1200, 0x12FF, true},  // 8 bits
+        {0x03, 0x1000, 0x1FFF, true},                                 // 12 bits
+        {0x01, 0x0000, 0xFFFF, true},                                 // 16 bits
+        {0x01, 0x0100, 0x00FF, false}, {0x00, 0x1230, 0x1230, false}, // not counting
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << (int)c.control << " " << c.start);
@@ -131,7 +129,7 @@ TEST(GateArrays, Ss88006WorkRam) {
     load(ines_image(18, 256, 256, 0x02)); // battery: 8 KB
     ASSERT_TRUE(cart.wram_present);
     EXPECT_EQ(write_then_read(0x6000, 0x11), -1); // disabled at power-on
-    cpu_write(0x9002, 1);                          // enabled, read-only
+    cpu_write(0x9002, 1);                         // enabled, read-only
     EXPECT_EQ(write_then_read(0x6000, 0x22), 0);
     cpu_write(0x9002, 3);
     EXPECT_EQ(write_then_read(0x6000, 0x33), 0x33);

@@ -183,7 +183,8 @@ TEST(DumpAndHash, LinesAndDeterminism) {
     EXPECT_NE(cart_dump_text().find("cart.pattern_pending 0\ncart.pattern_addr 0000\n"),
               std::string::npos);
     load(ines_image(40, 64, 8));
-    EXPECT_NE(cart_dump_text().find("cart.vrc_chr[7] 000\ncart.irq_latch16 0000\n"), std::string::npos);
+    EXPECT_NE(cart_dump_text().find("cart.vrc_chr[7] 000\ncart.irq_latch16 0000\n"),
+              std::string::npos);
 }
 
 } // namespace

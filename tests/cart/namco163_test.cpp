@@ -191,12 +191,13 @@ TEST(Namco163, WorkRamWriteProtection) {
         bool lands;
     };
     const Case cases[] = {
-        {0x40, 0x6000, true},  {0x40, 0x7FFF, true},  {0x41, 0x6000, false}, {0x41, 0x6800, true},
-        {0x48, 0x7800, false}, {0x47, 0x7800, true},  {0x00, 0x6000, false}, {0x50, 0x6000, false},
-        {0xC0, 0x6000, false},
+        {0x40, 0x6000, true},  {0x40, 0x7FFF, true},  {0x41, 0x6000, false},
+        {0x41, 0x6800, true},  {0x48, 0x7800, false}, {0x47, 0x7800, true},
+        {0x00, 0x6000, false}, {0x50, 0x6000, false}, {0xC0, 0x6000, false},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << "$F800=" << (int)c.f800 << " at " << c.address);
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << "$F800=" << (int)c.f800 << " at " << c.address);
         memset(cart.cart_ram, 0, 8192);
         cpu_write(0xF800, c.f800);
         cpu_write(c.address, 0x5A);

@@ -141,10 +141,9 @@ TEST(Vrc7, RegisterPort) {
         uint8_t reg;
         bool stored;
     };
-    const Case cases[] = {{0x00, true},  {0x07, true},  {0x08, false}, {0x0E, false},
-                          {0x0F, true},  {0x15, true},  {0x16, false}, {0x19, false},
-                          {0x25, true},  {0x26, false}, {0x35, true},  {0x3F, false},
-                          {0x40, false}, {0xFF, false}};
+    const Case cases[] = {{0x00, true}, {0x07, true},  {0x08, false}, {0x0E, false}, {0x0F, true},
+                          {0x15, true}, {0x16, false}, {0x19, false}, {0x25, true},  {0x26, false},
+                          {0x35, true}, {0x3F, false}, {0x40, false}, {0xFF, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.reg);
         fm(c.reg, 0x5A);
@@ -166,13 +165,14 @@ TEST(Vrc7, PureSinePitch) {
     };
     const Row rows[] = {{289, 4, 1}, {172, 5, 2}, {400, 3, 0}, {500, 2, 3}};
     for (const Row &r : rows) {
-        SCOPED_TRACE(testing::Message() << r.fnum << " " << (int)r.block << " " << (int)r.multiplier);
+        SCOPED_TRACE(testing::Message()
+                     << r.fnum << " " << (int)r.block << " " << (int)r.multiplier);
         load_vrc7(2);
         pure_sine_patch(r.multiplier);
         key_on(0, r.fnum, r.block);
         fm_samples(ms(20));
-        const double expected =
-            r.fnum * 49716.0 * pow(2.0, r.block - 1) / 262144.0 * (r.multiplier ? r.multiplier : 0.5);
+        const double expected = r.fnum * 49716.0 * pow(2.0, r.block - 1) / 262144.0 *
+                                (r.multiplier ? r.multiplier : 0.5);
         EXPECT_NEAR(tone_frequency(fm_samples(ms(200)), kFmRate), expected, expected * 0.005);
     }
 }

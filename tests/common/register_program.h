@@ -20,8 +20,8 @@ inline std::vector<uint8_t> register_program_image(uint16_t mapper, int submappe
                                                    const std::vector<RegisterWrite> &writes) {
     const size_t prg = 32 * 1024, chr = 8 * 1024, bank = 16 + prg - 8 * 1024;
     std::vector<uint8_t> image(16 + prg + chr, 0);
-    const uint8_t header[8] = {'N', 'E', 'S', 0x1A, 2, 1, (uint8_t)((mapper & 0x0F) << 4),
-                               (uint8_t)(mapper & 0xF0)};
+    const uint8_t header[8] = {
+        'N', 'E', 'S', 0x1A, 2, 1, (uint8_t)((mapper & 0x0F) << 4), (uint8_t)(mapper & 0xF0)};
     for (int i = 0; i < 8; i++) image[i] = header[i];
     if (submapper >= 0) {
         image[7] |= 0x08;

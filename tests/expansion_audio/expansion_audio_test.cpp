@@ -23,7 +23,8 @@ const double kCpuClock = 1789772.6666666667;
 
 using Write = RegisterWrite;
 
-std::vector<uint8_t> program_image(uint16_t mapper, int submapper, const std::vector<Write> &writes) {
+std::vector<uint8_t> program_image(uint16_t mapper, int submapper,
+                                   const std::vector<Write> &writes) {
     std::vector<uint8_t> image = register_program_image(mapper, submapper, writes);
     EXPECT_FALSE(image.empty());
     return image;
@@ -106,8 +107,8 @@ TEST(ExpansionAudio, Namco163LevelsBySubmapper) {
 // ---- Sunsoft 5B -------------------------------------------------------------------
 
 std::vector<Write> sunsoft5b_tone(uint16_t period, uint8_t amplitude) {
-    const uint8_t regs[][2] = {{0, (uint8_t)period}, {1, (uint8_t)(period >> 8)}, {7, 0x3E},
-                               {8, amplitude}};
+    const uint8_t regs[][2] = {
+        {0, (uint8_t)period}, {1, (uint8_t)(period >> 8)}, {7, 0x3E}, {8, amplitude}};
     std::vector<Write> w;
     add_port_writes(w, 0xC000, 0xE000, regs);
     return w;
@@ -117,7 +118,8 @@ TEST(ExpansionAudio, Sunsoft5bToneAndLevels) {
     for (uint16_t period : {127, 300}) {
         SCOPED_TRACE(period);
         const double expected = kCpuClock / (32.0 * period);
-        const double measured = tone_frequency(one_second(program_image(69, -1, sunsoft5b_tone(period, 15))), kRate);
+        const double measured =
+            tone_frequency(one_second(program_image(69, -1, sunsoft5b_tone(period, 15))), kRate);
         EXPECT_NEAR(measured, expected, expected * 0.005);
     }
     const double loud = tone_rms(one_second(program_image(69, -1, sunsoft5b_tone(127, 15))));
@@ -152,10 +154,12 @@ TEST(ExpansionAudio, Vrc7PureSinePitch) {
     };
     const Row rows[] = {{289, 4, 1}, {172, 5, 2}, {400, 3, 0}};
     for (const Row &r : rows) {
-        SCOPED_TRACE(testing::Message() << r.fnum << " " << (int)r.block << " " << (int)r.multiplier);
-        const double expected =
-            r.fnum * 49716.0 * pow(2.0, r.block - 1) / 262144.0 * (r.multiplier ? r.multiplier : 0.5);
-        const std::vector<double> s = one_second(program_image(85, -1, vrc7_sine(r.fnum, r.block, r.multiplier)));
+        SCOPED_TRACE(testing::Message()
+                     << r.fnum << " " << (int)r.block << " " << (int)r.multiplier);
+        const double expected = r.fnum * 49716.0 * pow(2.0, r.block - 1) / 262144.0 *
+                                (r.multiplier ? r.multiplier : 0.5);
+        const std::vector<double> s =
+            one_second(program_image(85, -1, vrc7_sine(r.fnum, r.block, r.multiplier)));
         EXPECT_GT(tone_rms(s), 500.0);
         EXPECT_NEAR(tone_frequency(s, kRate), expected, expected * 0.005);
     }
@@ -172,15 +176,15 @@ std::vector<uint8_t> busy_image(uint16_t mapper) {
         const uint8_t ch4[8] = {0x34, 0, 0x12, 0, (uint8_t)(256 - 16), 0, 6, 0x0C};
         for (uint8_t v : ch4) w.push_back({0x4800, v});
     } else if (mapper == 69) {
-        const uint8_t regs[][2] = {{0, 0x40}, {1, 0}, {2, 0x77}, {3, 1}, {4, 0x13}, {5, 0},
-                                   {6, 7},    {7, 0x30}, {8, 15}, {9, 0x10}, {10, 9}, {11, 0x80},
-                                   {12, 0},   {13, 0x0E}};
+        const uint8_t regs[][2] = {{0, 0x40}, {1, 0},     {2, 0x77}, {3, 1},    {4, 0x13},
+                                   {5, 0},    {6, 7},     {7, 0x30}, {8, 15},   {9, 0x10},
+                                   {10, 9},   {11, 0x80}, {12, 0},   {13, 0x0E}};
         add_port_writes(w, 0xC000, 0xE000, regs);
     } else {
         w = vrc7_sine(289, 4, 1);
-        const uint8_t regs[][2] = {{0x31, 0x30}, {0x11, 0xAC}, {0x21, 0x19}, {0x32, 0x53},
-                                   {0x12, 0x40}, {0x22, 0x3A}, {0x35, 0xB2}, {0x15, 0x90},
-                                   {0x25, 0x1C}};
+        const uint8_t regs[][2] = {{0x31, 0x30}, {0x11, 0xAC}, {0x21, 0x19},
+                                   {0x32, 0x53}, {0x12, 0x40}, {0x22, 0x3A},
+                                   {0x35, 0xB2}, {0x15, 0x90}, {0x25, 0x1C}};
         add_port_writes(w, 0x9010, 0x9030, regs);
     }
     return program_image(mapper, -1, w);

@@ -20,7 +20,7 @@ std::vector<RegisterWrite> chip_program(uint16_t mapper) {
         const uint8_t ch7[8] = {0x21, 0, 0x43, 0, 256 - 32, 0, 0, 0x3C};
         for (uint8_t v : ch7) w.push_back({0x4800, v});
     } else if (mapper == 69) {
-        const uint8_t regs[][2] = {{0, 0x40}, {2, 0x77}, {3, 1}, {6, 7}, {7, 0x30},
+        const uint8_t regs[][2] = {{0, 0x40}, {2, 0x77}, {3, 1},     {6, 7},    {7, 0x30},
                                    {8, 15},   {9, 0x10}, {11, 0x80}, {13, 0x0E}};
         add_port_writes(w, 0xC000, 0xE000, regs);
     } else {
