@@ -4,13 +4,9 @@
 // channels, the Sunsoft 5B with three tones, noise and the envelope, and for
 // comparison the same program loop on a board without a sound chip. The
 // chips step every CPU cycle in the board's clock hook.
-#include <benchmark/benchmark.h>
-
 #include <vector>
 
-#include "console/cart.h"
-#include "console/frame_runner.h"
-#include "console/machine.h"
+#include "bench/audio_frames.h"
 #include "tests/common/register_program.h"
 
 namespace {
@@ -55,29 +51,9 @@ std::vector<RegisterWrite> sunsoft5b_three_tones(void) {
 }
 
 void frames(benchmark::State &state, uint16_t mapper, const std::vector<RegisterWrite> &writes) {
-    const std::vector<uint8_t> image = register_program_image(mapper, -1, writes);
-    if (image.empty() || !cart_load_ines(image.data(), (uint32_t)image.size())) {
-        state.SkipWithError("the program image does not load");
-        return;
-    }
-    hw_audio_init(48000);
-    hw_power_on(0);
-    run_power_on();
-    run_set_native(false);
-    int16_t drain[4096];
-    for (int i = 0; i < 30; i++) { // past the register writes: every channel sounding
-        run_frame();
-        while (hw_audio_read(drain, 4096) > 0) {
-        }
-    }
-    for (auto _ : state) {
-        run_frame();
-        while (hw_audio_read(drain, 4096) > 0) {
-        }
-    }
-    hw_audio_init(0);
-    state.counters["frames/s"] =
-        benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
+    if (!start_with_audio(state, register_program_image(mapper, -1, writes))) return;
+    for (int i = 0; i < 30; i++) frame_with_audio(); // past the writes: every channel sounding
+    audio_frames(state);
 }
 
 void BM_Vrc7SixChannelsAudio(benchmark::State &state) {

@@ -6,8 +6,10 @@
 #include <stdint.h>
 
 #include "console/boards/fme7.h"
+#include "console/boards/mmc5.h"
 #include "console/boards/namco163.h"
 #include "console/boards/ss88006.h"
+#include "console/boards/vrc6_sound.h"
 #include "console/boards/vrc7.h"
 
 // The parsed (and repaired) image header.
@@ -63,7 +65,9 @@ struct CartRegs {
     uint8_t irq_mode;
     // The board families with blocks of their own follow, in this order:
     // MMC5, the disk drive, VRC6 sound, Namco 163, Jaleco SS88006, RAMBO-1,
-    // FME-7 and 5B, VRC7. Each block's layout lives in its board's header.
+    // FME-7 and 5B, VRC7. Each block's record is declared in its board's header.
+    Mmc5Regs mmc5;
+    Vrc6Sound vrc6;
     N163Regs n163;
     Ss88006Regs ss88006;
     struct {
@@ -76,14 +80,19 @@ struct CartRegs {
     Fme7Regs fme7;
     Vrc7Regs vrc7;
 };
-// The blocks keep their order, whatever lands between them; each sits at its
-// own alignment, so the record can be saved and hashed byte for byte.
-static_assert(offsetof(CartRegs, n163) < offsetof(CartRegs, ss88006) &&
+// The blocks keep their order; each one's offset is whatever the blocks
+// before it take, so only the order and the alignment are fixed here (the
+// board hash asserts that each block it takes byte for byte has no padding).
+static_assert(offsetof(CartRegs, mmc5) < offsetof(CartRegs, vrc6) &&
+                  offsetof(CartRegs, vrc6) < offsetof(CartRegs, n163) &&
+                  offsetof(CartRegs, n163) < offsetof(CartRegs, ss88006) &&
                   offsetof(CartRegs, ss88006) < offsetof(CartRegs, rambo) &&
                   offsetof(CartRegs, rambo) < offsetof(CartRegs, fme7) &&
                   offsetof(CartRegs, fme7) < offsetof(CartRegs, vrc7),
               "the register blocks keep their order");
-static_assert(offsetof(CartRegs, n163) % alignof(N163Regs) == 0 &&
+static_assert(offsetof(CartRegs, mmc5) % alignof(Mmc5Regs) == 0 &&
+                  offsetof(CartRegs, vrc6) % alignof(Vrc6Sound) == 0 &&
+                  offsetof(CartRegs, n163) % alignof(N163Regs) == 0 &&
                   offsetof(CartRegs, ss88006) % alignof(Ss88006Regs) == 0 &&
                   offsetof(CartRegs, fme7) % alignof(Fme7Regs) == 0 &&
                   offsetof(CartRegs, vrc7) % alignof(Vrc7Regs) == 0,
@@ -182,10 +191,21 @@ uint32_t crc32_update(uint32_t crc, const uint8_t *bytes, uint32_t length);
 bool cart_metadata_matches(const CartHeader *header, uint32_t expected, bool pal);
 uint32_t cart_metadata_hash(const CartHeader *header, uint8_t nes2, uint8_t timing);
 bool cart_file_is_fds(const char *path);
+// ---- the serial EEPROMs: boards/serial_eeprom.cpp ----------------------------
 void eeprom_reset(SerialEeprom *eeprom, uint16_t size);
 // Puts the serial lines at rest (clock and data high, idle, no write pending);
 // the stored bytes stay.
 void eeprom_lines_reset(SerialEeprom *eeprom);
+// New levels of the clock line and of the master's data line at a CPU cycle.
+void eeprom_clock(SerialEeprom *eeprom, uint8_t clock, uint8_t data, uint64_t cycle);
+// Two chips on one data line (board 157), each with its own clock.
+void eeprom_pair_clock(SerialEeprom *a, uint8_t clock_a, SerialEeprom *b, uint8_t clock_b,
+                       uint8_t master_data, uint64_t cycle);
+// Lands a buffered page write whose delay has passed by this cycle.
+void eeprom_commit(SerialEeprom *eeprom, uint64_t cycle);
+// A battery save's copy of the data array (size bytes) takes the page write
+// still waiting for its delay; the chip itself is left as it is.
+void eeprom_overlay_pending(const SerialEeprom *eeprom, uint8_t *copy, uint32_t size);
 
 // FNV-1a 32-bit, continuing from h (start with CART_FNV1A32_BASIS). The
 // metadata hash and the cartridge identity over PRG ROM both use it.

@@ -27,10 +27,6 @@ void sound(uint8_t reg, uint8_t value) {
     cpu_write(0xE000, value);
 }
 
-void clock(int cycles) {
-    for (int i = 0; i < cycles; i++) mapper_cpu_clock();
-}
-
 void load_fme7(uint8_t ram_shift = 7) {
     std::vector<uint8_t> image = ines_image(69, 256, 256);
     make_nes2(image, 0);
@@ -118,27 +114,27 @@ TEST(Fme7, IrqCountsDownAndWraps) {
     command(15, 0x00);
     command(13, 0x81);
     EXPECT_EQ(cart.regs.irq_out, 0);
-    clock(1); // counter 0 before the decrement
+    cpu_cycles(1); // counter 0 before the decrement
     EXPECT_EQ(cart.regs.irq_out, 1);
     EXPECT_EQ(cart.regs.fme7.counter, 0xFFFF);
-    clock(1);
+    cpu_cycles(1);
     EXPECT_EQ(cart.regs.fme7.counter, 0xFFFE); // it keeps running
     command(13, 0x81);                         // acknowledge
     EXPECT_EQ(cart.regs.irq_out, 0);
-    clock(0xFFFE);
+    cpu_cycles(0xFFFE);
     EXPECT_EQ(cart.regs.irq_out, 0);
-    clock(1);
+    cpu_cycles(1);
     EXPECT_EQ(cart.regs.irq_out, 1);
 
     command(13, 0x80); // counting without the IRQ
     command(14, 0x00);
     command(15, 0x00);
-    clock(3);
+    cpu_cycles(3);
     EXPECT_EQ(cart.regs.irq_out, 0);
     EXPECT_EQ(cart.regs.fme7.counter, 0xFFFD);
     command(13, 0x01); // the IRQ without counting
     command(14, 0x05);
-    clock(50);
+    cpu_cycles(50);
     EXPECT_EQ(cart.regs.fme7.counter, 0xFF05);
 }
 
@@ -201,7 +197,7 @@ TEST(Sunsoft5b, EnvelopeShapes) {
         for (int t = 0; t < 70; t++) {
             seen.push_back(cart.regs.fme7.sound.env_level);
             expected.push_back(expected_level(shape, t));
-            clock(16);
+            cpu_cycles(16);
         }
         EXPECT_EQ(seen, expected);
     }
@@ -211,7 +207,7 @@ TEST(Sunsoft5b, EnvelopeShapes) {
         sound(11, 1);
         sound(13, (uint8_t)shape);
         EXPECT_EQ(cart.regs.fme7.sound.env_level, shape ? 0 : 31);
-        clock(16 * 40);
+        cpu_cycles(16 * 40);
         EXPECT_EQ(cart.regs.fme7.sound.env_level, 0);
         EXPECT_EQ(cart.regs.fme7.sound.env_hold, 1);
     }
@@ -224,7 +220,7 @@ TEST(Sunsoft5b, NoiseRepeatsAfter131071Steps) {
     uint32_t last = start;
     int steps = 0;
     do {
-        clock(32);
+        cpu_cycles(32);
         const uint32_t now = cart.regs.fme7.sound.lfsr;
         ASSERT_NE(now, last) << "a step every 32 cycles";
         last = now;
@@ -252,7 +248,7 @@ TEST(Sunsoft5b, LevelsAndMixer) {
     sound(11, 1);
     sound(13, 0x0D);
     EXPECT_EQ(cart.regs.fme7.sound.env_level, 0);
-    clock(16 * 40);
+    cpu_cycles(16 * 40);
     EXPECT_DOUBLE_EQ(mapper_audio_sample(), 0.1488); // level 31
     // An address of 16 or more writes nothing.
     sound(0x1F, 0x55);
@@ -266,7 +262,7 @@ TEST(Sunsoft5b, StateCopyContinuesWithTheSameSamples) {
                                {5, 0},    {6, 7},  {7, 0x30}, {8, 15},   {9, 0x10},
                                {10, 9},   {11, 3}, {12, 0},   {13, 0x0E}};
     for (const auto &r : regs) sound(r[0], r[1]);
-    clock(5000);
+    cpu_cycles(5000);
     const CartState saved = cart;
     const std::vector<double> first = clock_with_audio(20000);
     cart = saved;
@@ -281,7 +277,7 @@ TEST(Sunsoft5b, LoadedCountersAbovePeriodEndAtTheNextStep) {
     s.tone_counter[0] = 0xFFF0; // beyond the period, as a corrupt state could hold
     s.env_level = 0xEE;
     s.regs[8] = 0x10;
-    clock(16);
+    cpu_cycles(16);
     EXPECT_EQ(s.tone_counter[0], 0);
     const double v = mapper_audio_sample(); // level taken modulo 32: no read past the table
     EXPECT_GE(v, 0.0);

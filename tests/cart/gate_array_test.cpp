@@ -26,10 +26,6 @@ void load_board(uint16_t mapper, uint8_t submapper) {
     ASSERT_EQ(cart.mapper, mapper);
 }
 
-void clock(int cycles) {
-    for (int i = 0; i < cycles; i++) mapper_cpu_clock();
-}
-
 TEST(GateArrays, Banks) {
     // clang-format off
     run_bank_cases({
@@ -117,7 +113,7 @@ TEST(GateArrays, Ss88006IrqWidths) {
             cpu_write((uint16_t)(0xE000 + (n >> 1) * 2 + (n & 1)), (uint8_t)(c.start >> (4 * n)));
         cpu_write(0xF000, 0); // load the counter from the nibbles
         cpu_write(0xF001, c.control);
-        clock(1);
+        cpu_cycles(1);
         EXPECT_EQ(cart.regs.ss88006.counter, c.after);
         EXPECT_EQ(cart.regs.irq_out, c.irq);
     }
@@ -138,24 +134,24 @@ TEST(GateArrays, Ss88006WorkRam) {
 TEST(GateArrays, H3001CounterStopsAtZero) {
     load_board(65, 0);
     cpu_write(0x9003, 0x80); // enabled with the counter at 0: nothing
-    clock(100);
+    cpu_cycles(100);
     EXPECT_EQ(cart.regs.irq_counter16, 0);
     EXPECT_EQ(cart.regs.irq_out, 0);
     cpu_write(0x9005, 0x00);
     cpu_write(0x9006, 0x03);
     cpu_write(0x9004, 0); // counter = latch
-    clock(2);
+    cpu_cycles(2);
     EXPECT_EQ(cart.regs.irq_counter16, 1);
     EXPECT_EQ(cart.regs.irq_out, 0);
-    clock(1);
+    cpu_cycles(1);
     EXPECT_EQ(cart.regs.irq_out, 1);
-    clock(1000);
+    cpu_cycles(1000);
     EXPECT_EQ(cart.regs.irq_counter16, 0); // no wrap
     cpu_write(0x9003, 0x80);
     EXPECT_EQ(cart.regs.irq_out, 0);
     cpu_write(0x9004, 0);
     cpu_write(0x9003, 0x00); // disabled: the counter holds
-    clock(10);
+    cpu_cycles(10);
     EXPECT_EQ(cart.regs.irq_counter16, 3);
 }
 
@@ -172,14 +168,14 @@ TEST(GateArrays, Sunsoft3CounterLoadOrder) {
     cpu_write(0xC800, 0x00);
     cpu_write(0xC800, 0x01);
     cpu_write(0xD800, 0x10); // enable
-    clock(1);
+    cpu_cycles(1);
     EXPECT_EQ(cart.regs.irq_counter16, 0);
     EXPECT_EQ(cart.regs.irq_out, 0);
-    clock(1); // it was 0: IRQ, and the counter is disabled
+    cpu_cycles(1); // it was 0: IRQ, and the counter is disabled
     EXPECT_EQ(cart.regs.irq_out, 1);
     EXPECT_EQ(cart.regs.irq_enable, 0);
     EXPECT_EQ(cart.regs.irq_counter16, 0xFFFF);
-    clock(10);
+    cpu_cycles(10);
     EXPECT_EQ(cart.regs.irq_counter16, 0xFFFF);
     cpu_write(0x8000, 0);
     EXPECT_EQ(cart.regs.irq_out, 0);

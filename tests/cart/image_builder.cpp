@@ -94,6 +94,17 @@ void cpu_write(uint16_t address, uint8_t value) {
     mapper_cpu_write(address, value);
 }
 
+void cpu_cycles(uint32_t n) {
+    for (uint32_t i = 0; i < n; i++) {
+        hw.cycles++;
+        mapper_cpu_clock();
+    }
+}
+
+void cpu_writes(const std::vector<Write> &list) {
+    for (const Write &w : list) cpu_write(w.address, w.value);
+}
+
 void a12_pulse(uint64_t low_cycles) {
     mapper_ppu_bus_watch(0x0000);
     hw.cycles += low_cycles;
@@ -109,7 +120,7 @@ void run_bank_cases(const std::vector<BankCase> &cases, uint32_t chr_kb) {
         image[8] |= (uint8_t)(c.mapper >> 8); // board numbers above 255 exist in NES 2.0 only
         load(image);
         ASSERT_EQ(cart.mapper, c.mapper);
-        for (const BankWrite &w : c.writes) cpu_write(w.address, w.value);
+        cpu_writes(c.writes);
         EXPECT_EQ(prg_banks8(), c.prg);
         EXPECT_EQ(chr_pages(), c.chr);
         if (c.mirroring >= 0) {

@@ -38,6 +38,14 @@ std::vector<int> chr_pages();
 // A CPU write two cycles after the last one (so MMC1 takes every write). On a
 // board with bus conflicts the ROM byte at the address is made $FF first.
 void cpu_write(uint16_t address, uint8_t value);
+// n CPU cycles of the board's clock hook, one cycle apart.
+void cpu_cycles(uint32_t n);
+
+struct Write {
+    uint16_t address;
+    uint8_t value;
+};
+void cpu_writes(const std::vector<Write> &list);
 // One A12 low-to-high pulse: low, `low_cycles` CPU cycles, high.
 void a12_pulse(uint64_t low_cycles = 8);
 // Sets the PRG ROM byte the map shows at a CPU address.
@@ -47,15 +55,11 @@ void poke_prg(uint16_t address, uint8_t value);
 // the submapper when one is given, and always for boards above 255), makes
 // its writes and checks the 8 KB PRG banks, the CHR pages and, unless -1, the
 // mirroring code.
-struct BankWrite {
-    uint16_t address;
-    uint8_t value;
-};
 struct BankCase {
     const char *name;
     uint16_t mapper;
     uint8_t submapper;
-    std::vector<BankWrite> writes;
+    std::vector<Write> writes;
     std::vector<int> prg, chr;
     int mirroring;
 };
@@ -67,7 +71,7 @@ int write_then_read(uint16_t address, uint8_t value);
 // `cycles` board clocks, each a CPU cycle after the last, with the board's
 // audio sample after each.
 std::vector<double> clock_with_audio(int cycles);
-// What cart_dump writes.
+// The board's "cart." dump lines.
 std::string cart_dump_text();
 
 std::string testroms_path(const char *relative);

@@ -14,10 +14,10 @@ namespace {
 const std::vector<int> kLinearChr = {0, 1, 2, 3, 4, 5, 6, 7};
 
 TEST(Mmc3, BankRegisters) {
-    const std::vector<BankWrite> chr_regs = {
-        {0x8000, 0}, {0x8001, 0x10}, {0x8000, 1}, {0x8001, 0x21}, {0x8000, 2}, {0x8001, 40},
-        {0x8000, 3}, {0x8001, 41},   {0x8000, 4}, {0x8001, 42},   {0x8000, 5}, {0x8001, 43}};
-    std::vector<BankWrite> swapped = chr_regs;
+    const std::vector<Write> chr_regs = {{0x8000, 0}, {0x8001, 0x10}, {0x8000, 1}, {0x8001, 0x21},
+                                         {0x8000, 2}, {0x8001, 40},   {0x8000, 3}, {0x8001, 41},
+                                         {0x8000, 4}, {0x8001, 42},   {0x8000, 5}, {0x8001, 43}};
+    std::vector<Write> swapped = chr_regs;
     swapped.push_back({0x8000, 0x80});
     // clang-format off
     run_bank_cases({

@@ -16,11 +16,6 @@ using namespace carttest;
 
 namespace {
 
-struct Write {
-    uint16_t address;
-    uint8_t value;
-};
-
 // Pattern pages as chr_pages() gives them, CIRAM windows as 2000 + their page.
 std::vector<int> pattern_pages() {
     std::vector<int> pages = chr_pages();
@@ -50,14 +45,6 @@ void load_namco(uint16_t mapper, int submapper, uint8_t flags6 = 0) {
     if (submapper >= 0) make_nes2(image, (uint8_t)submapper);
     if (submapper >= 0 && (flags6 & 2)) image[10] = 0x70; // 8 KB of battery PRG RAM
     load(image);
-}
-
-void writes(const std::vector<Write> &list) {
-    for (const Write &w : list) cpu_write(w.address, w.value);
-}
-
-void clock(int cycles) {
-    for (int i = 0; i < cycles; i++) mapper_cpu_clock();
 }
 
 TEST(Namco163, Banks) {
@@ -108,7 +95,7 @@ TEST(Namco163, Banks) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         load_namco(c.mapper, c.submapper);
-        writes(c.writes);
+        cpu_writes(c.writes);
         EXPECT_EQ(prg_banks8(), c.prg);
         EXPECT_EQ(pattern_pages(), c.chr);
         if (!c.nt.empty()) {
@@ -122,21 +109,21 @@ TEST(Namco163, Banks) {
 
 TEST(Namco163, CiramWindowsAndRomNametablesTakeWrites) {
     load_namco(19, -1);
-    writes({{0xB800, 0xE1}, {0xC000, 0x05}, {0xC800, 0xE0}});
+    cpu_writes({{0xB800, 0xE1}, {0xC000, 0x05}, {0xC800, 0xE0}});
     EXPECT_EQ(cart.chr_writable[7], 1);
     EXPECT_EQ(cart.chr_writable[0], 0);
     EXPECT_TRUE(mapper_nt_write(0x2010, 0x55));  // on CHR ROM: dropped
     EXPECT_FALSE(mapper_nt_write(0x2410, 0x55)); // on CIRAM: the picture processor stores it
     // $E1 with the upper half locked reads CHR ROM page $E1, masked by the page count.
     load(ines_image(19, 128, 128));
-    writes({{0xB800, 0xE1}, {0xE800, 0x80}});
+    cpu_writes({{0xB800, 0xE1}, {0xE800, 0x80}});
     EXPECT_EQ(chr_pages()[7], 0xE1 & 127);
     EXPECT_EQ(cart.chr_ciram_mask, 0);
 }
 
 TEST(Namco163, RamPortAutoIncrementStopsAt127) {
     load_namco(19, -1);
-    writes({{0xF800, 0x80 | 125}});
+    cpu_writes({{0xF800, 0x80 | 125}});
     for (uint8_t v = 1; v <= 4; v++) cpu_write(0x4800, v);
     EXPECT_EQ(cart.exram[125], 1);
     EXPECT_EQ(cart.exram[126], 2);
@@ -144,13 +131,13 @@ TEST(Namco163, RamPortAutoIncrementStopsAt127) {
     EXPECT_EQ(cart.exram[0], 0);
     EXPECT_EQ(cart.regs.n163.port_address, 127);
 
-    writes({{0xF800, 0x80 | 125}});
+    cpu_writes({{0xF800, 0x80 | 125}});
     uint8_t byte = 0;
     ASSERT_TRUE(mapper_cpu_read(0x4FFF, &byte));
     EXPECT_EQ(byte, 1);
     ASSERT_TRUE(mapper_cpu_read(0x4800, &byte));
     EXPECT_EQ(byte, 2);
-    writes({{0xF800, 0x05}}); // no auto-increment: the address stays
+    cpu_writes({{0xF800, 0x05}}); // no auto-increment: the address stays
     cpu_write(0x4800, 9);
     cpu_write(0x4800, 10);
     EXPECT_EQ(cart.exram[5], 10);
@@ -163,21 +150,21 @@ TEST(Namco163, RamPortAutoIncrementStopsAt127) {
 
 TEST(Namco163, IrqCountsUpAndStopsAt7fff) {
     load_namco(19, -1);
-    writes({{0x5000, 0xFD}, {0x5800, 0xFF}}); // enabled, count $7FFD
+    cpu_writes({{0x5000, 0xFD}, {0x5800, 0xFF}}); // enabled, count $7FFD
     uint8_t low = 0, high = 0;
-    clock(1);
+    cpu_cycles(1);
     EXPECT_EQ(cart.regs.irq_out, 0);
-    clock(1);
+    cpu_cycles(1);
     EXPECT_EQ(cart.regs.irq_out, 1);
-    clock(100);
+    cpu_cycles(100);
     ASSERT_TRUE(mapper_cpu_read(0x5000, &low));
     ASSERT_TRUE(mapper_cpu_read(0x5FFF, &high));
     EXPECT_EQ(low | high << 8, 0xFFFF); // no wrap
     EXPECT_TRUE(mapper_irq_line());
     cpu_write(0x5000, 0x00); // a write clears the IRQ
     EXPECT_EQ(cart.regs.irq_out, 0);
-    writes({{0x5000, 0x00}, {0x5800, 0x7F}}); // disabled: no counting
-    clock(10);
+    cpu_writes({{0x5000, 0x00}, {0x5800, 0x7F}}); // disabled: no counting
+    cpu_cycles(10);
     ASSERT_TRUE(mapper_cpu_read(0x5000, &low));
     EXPECT_EQ(low, 0);
 }
@@ -221,7 +208,7 @@ void set_channel(int c, uint32_t frequency, uint8_t length_byte, uint8_t wave, u
 std::vector<int> outputs(int count) {
     std::vector<int> seen;
     for (int i = 0; i < count; i++) {
-        clock(15);
+        cpu_cycles(15);
         seen.push_back(cart.regs.n163.output);
     }
     return seen;
@@ -270,7 +257,7 @@ TEST(Namco163, SoundOffByE000Bit6AndStateCopyContinues) {
     set_channel(7, 0x1234, 256 - 16, 0, 9);
     cart.exram[0x7F] = 0x39;
     set_channel(4, 0x2345, 256 - 32, 3, 7);
-    clock(1000);
+    cpu_cycles(1000);
     // A copy of the record put back carries on with the very same samples.
     const CartState saved = cart;
     const std::vector<double> first = clock_with_audio(3000);
@@ -280,7 +267,7 @@ TEST(Namco163, SoundOffByE000Bit6AndStateCopyContinues) {
 
     cpu_write(0xE000, 0x40); // sound off: no updates, no output
     const uint8_t phase_before = cart.exram[0x79];
-    clock(300);
+    cpu_cycles(300);
     EXPECT_EQ(cart.exram[0x79], phase_before);
     EXPECT_EQ(mapper_audio_sample(), 0.0);
 }
@@ -291,7 +278,7 @@ TEST(Namco163, LoadedFieldsOutOfRangeStayInBounds) {
     n.channel = 0xFF;
     n.divider = 0xF0;
     cart.exram[0x7F] = 0x70;
-    clock(15 * 20); // every update stays on channels 0-7
+    cpu_cycles(15 * 20); // every update stays on channels 0-7
     EXPECT_LE(n.channel, 7);
     EXPECT_LT(n.divider, 15);
 }

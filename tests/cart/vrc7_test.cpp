@@ -26,13 +26,6 @@ void load_vrc7(uint8_t submapper) {
     load(image);
 }
 
-void clock(int cycles) {
-    for (int i = 0; i < cycles; i++) {
-        hw.cycles++;
-        mapper_cpu_clock();
-    }
-}
-
 void fm(uint8_t reg, uint8_t value) {
     cpu_write(0x9010, reg);
     cpu_write(0x9030, value);
@@ -43,7 +36,7 @@ std::vector<double> fm_samples(int count) {
     std::vector<double> samples;
     while ((int)samples.size() < count) {
         const uint64_t before = cart.regs.vrc7.phase;
-        clock(1);
+        cpu_cycles(1);
         if (cart.regs.vrc7.phase < before) samples.push_back(mapper_audio_sample());
     }
     return samples;
@@ -127,9 +120,9 @@ TEST(Vrc7, IrqCounterWiring) {
     load_vrc7(2);
     cpu_write(0xE010, 0xFE); // latch
     cpu_write(0xF000, 0x06); // enable, cycle mode
-    clock(1);                // the cycle after the write is not counted
+    cpu_cycles(1);           // the cycle after the write is not counted
     EXPECT_EQ(cart.regs.irq_out, 0);
-    clock(2); // $FE, $FF, then reload and IRQ
+    cpu_cycles(2); // $FE, $FF, then reload and IRQ
     EXPECT_EQ(cart.regs.irq_out, 1);
     cpu_write(0xF010, 0); // acknowledge
     EXPECT_EQ(cart.regs.irq_out, 0);
