@@ -5,11 +5,13 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include <type_traits>
-
+#include "console/boards/fme7.h"
 #include "console/boards/mmc5.h"
+#include "console/boards/namco163.h"
+#include "console/boards/ss88006.h"
 #include "console/boards/vrc6_sound.h"
 #include "console/crc32.h"
+#include "console/boards/vrc7.h"
 
 // The parsed (and repaired) image header.
 struct CartHeader {
@@ -67,6 +69,8 @@ struct CartRegs {
     // FME-7 and 5B, VRC7. Each block's record is declared in its board's header.
     Mmc5Regs mmc5;
     Vrc6Sound vrc6;
+    N163Regs n163;
+    Ss88006Regs ss88006;
     struct {
         uint8_t reg[16];      // R0-R15
         uint8_t cycle_mode;   // 1: the counter counts CPU cycles, 0: A12 rises
@@ -74,16 +78,26 @@ struct CartRegs {
         uint8_t delay;        // CPU cycles until IRQ out rises; 0 none running
         uint8_t bank_bit7[8]; // bit 7 of each pattern page's value (board 158's nametables)
     } rambo;
+    Fme7Regs fme7;
+    Vrc7Regs vrc7;
 };
 // The blocks keep their order; each one's offset is whatever the blocks
-// before it take, so only the order and the alignment are fixed here.
-static_assert(offsetof(CartRegs, mmc5) < offsetof(CartRegs, vrc6), "block order");
-static_assert(offsetof(CartRegs, vrc6) < offsetof(CartRegs, rambo), "block order");
-static_assert(offsetof(CartRegs, mmc5) % alignof(Mmc5Regs) == 0, "MMC5 block alignment");
-static_assert(offsetof(CartRegs, vrc6) % alignof(Vrc6Sound) == 0, "VRC6 sound block alignment");
-// The board hash takes these blocks byte for byte: no padding in them.
-static_assert(std::has_unique_object_representations_v<Mmc5Regs>, "MMC5 block padding");
-static_assert(std::has_unique_object_representations_v<Vrc6Sound>, "VRC6 sound block padding");
+// before it take, so only the order and the alignment are fixed here (the
+// board hash asserts that each block it takes byte for byte has no padding).
+static_assert(offsetof(CartRegs, mmc5) < offsetof(CartRegs, vrc6) &&
+                  offsetof(CartRegs, vrc6) < offsetof(CartRegs, n163) &&
+                  offsetof(CartRegs, n163) < offsetof(CartRegs, ss88006) &&
+                  offsetof(CartRegs, ss88006) < offsetof(CartRegs, rambo) &&
+                  offsetof(CartRegs, rambo) < offsetof(CartRegs, fme7) &&
+                  offsetof(CartRegs, fme7) < offsetof(CartRegs, vrc7),
+              "the register blocks keep their order");
+static_assert(offsetof(CartRegs, mmc5) % alignof(Mmc5Regs) == 0 &&
+                  offsetof(CartRegs, vrc6) % alignof(Vrc6Sound) == 0 &&
+                  offsetof(CartRegs, n163) % alignof(N163Regs) == 0 &&
+                  offsetof(CartRegs, ss88006) % alignof(Ss88006Regs) == 0 &&
+                  offsetof(CartRegs, fme7) % alignof(Fme7Regs) == 0 &&
+                  offsetof(CartRegs, vrc7) % alignof(Vrc7Regs) == 0,
+              "the register blocks sit at their alignment");
 
 enum CartMirroring : uint8_t {
     MIRROR_HORIZONTAL = 0,

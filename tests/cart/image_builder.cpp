@@ -148,12 +148,44 @@ std::vector<uint8_t> read_test_rom(const char *relative) {
     std::vector<uint8_t> image = read_file(path);
     if (image.empty()) ADD_FAILURE() << "missing test ROM " << path;
     return image;
+void run_bank_cases(const std::vector<BankCase> &cases, uint32_t chr_kb) {
+    for (const BankCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> image = ines_image(c.mapper, 256, chr_kb);
+        if (c.submapper || c.mapper > 255) make_nes2(image, c.submapper);
+        image[8] |= (uint8_t)(c.mapper >> 8); // board numbers above 255 exist in NES 2.0 only
+        load(image);
+        ASSERT_EQ(cart.mapper, c.mapper);
+        cpu_writes(c.writes);
+        EXPECT_EQ(prg_banks8(), c.prg);
+        EXPECT_EQ(chr_pages(), c.chr);
+        if (c.mirroring >= 0) {
+            EXPECT_EQ(cart.mirroring, c.mirroring);
+        }
+    }
+}
+
+int write_then_read(uint16_t address, uint8_t value) {
+    cpu_write(address, value);
+    uint8_t byte = 0;
+    return mapper_cpu_read(address, &byte) ? byte : -1;
+}
+
+std::vector<double> clock_with_audio(int cycles) {
+    std::vector<double> samples;
+    for (int i = 0; i < cycles; i++) {
+        hw.cycles++;
+        mapper_cpu_clock();
+        samples.push_back(mapper_audio_sample());
+    }
+    return samples;
 }
 
 std::string cart_dump_text() {
     FILE *file = tmpfile();
-    cart_dump(file);
     std::string text;
+    if (!file) return text;
+    cart_dump(file);
     rewind(file);
     int ch;
     while ((ch = fgetc(file)) != EOF) text += (char)ch;

@@ -66,6 +66,26 @@ void expect_banks(const std::vector<uint8_t> &image, const std::vector<Write> &w
 std::vector<int> chr8(int bank);
 std::vector<int> chr4(int low, int high);
 
+// Bank tables: each case loads a 256 KB PRG image of its board (NES 2.0 with
+// the submapper when one is given, and always for boards above 255), makes
+// its writes and checks the 8 KB PRG banks, the CHR pages and, unless -1, the
+// mirroring code.
+struct BankCase {
+    const char *name;
+    uint16_t mapper;
+    uint8_t submapper;
+    std::vector<Write> writes;
+    std::vector<int> prg, chr;
+    int mirroring;
+};
+void run_bank_cases(const std::vector<BankCase> &cases, uint32_t chr_kb = 256);
+
+// A CPU write at an address, then a read there: the byte read, or -1 when the
+// board leaves the bus open.
+int write_then_read(uint16_t address, uint8_t value);
+// `cycles` board clocks, each a CPU cycle after the last, with the board's
+// audio sample after each.
+std::vector<double> clock_with_audio(int cycles);
 // The board's "cart." dump lines.
 std::string cart_dump_text();
 

@@ -11,24 +11,7 @@ using namespace carttest;
 
 namespace {
 
-struct BankCase {
-    const char *name;
-    uint16_t mapper;
-    uint8_t submapper;
-    std::vector<Write> writes;
-    std::vector<int> prg, chr;
-    int mirroring; // -1: not checked
-};
-
 const std::vector<int> kLinearChr = {0, 1, 2, 3, 4, 5, 6, 7};
-
-void run_bank_cases(const std::vector<BankCase> &cases, uint32_t chr_kb = 256) {
-    for (const BankCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        expect_banks(board_image(c.mapper, c.submapper, 256, chr_kb), c.writes, c.prg, c.chr,
-                     c.mirroring);
-    }
-}
 
 TEST(Mmc3, BankRegisters) {
     const std::vector<Write> chr_regs = {{0x8000, 0}, {0x8001, 0x10}, {0x8000, 1}, {0x8001, 0x21},
