@@ -148,6 +148,8 @@ std::vector<uint8_t> read_test_rom(const char *relative) {
     std::vector<uint8_t> image = read_file(path);
     if (image.empty()) ADD_FAILURE() << "missing test ROM " << path;
     return image;
+}
+
 void run_bank_cases(const std::vector<BankCase> &cases, uint32_t chr_kb) {
     for (const BankCase &c : cases) {
         SCOPED_TRACE(c.name);
