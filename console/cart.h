@@ -2,7 +2,10 @@
 // register file. Boards work on this one record; there are no board objects.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
+
+#include "console/fds_drive.h"
 
 // The parsed (and repaired) image header.
 struct CartHeader {
@@ -57,7 +60,8 @@ struct CartRegs {
     uint8_t irq_mode;
     // The board families with blocks of their own follow, in this order:
     // MMC5, the disk drive, VRC6 sound, Namco 163, Jaleco SS88006, RAMBO-1,
-    // FME-7 and 5B, VRC7. Only RAMBO-1's is here so far.
+    // FME-7 and 5B, VRC7.
+    FdsDriveState fds;
     struct {
         uint8_t reg[16];      // R0-R15
         uint8_t cycle_mode;   // 1: the counter counts CPU cycles, 0: A12 rises
@@ -66,6 +70,11 @@ struct CartRegs {
         uint8_t bank_bit7[8]; // bit 7 of each pattern page's value (board 158's nametables)
     } rambo;
 };
+
+static_assert(offsetof(CartRegs, fds) < offsetof(CartRegs, rambo),
+              "the disk drive's block comes before RAMBO-1's");
+static_assert(offsetof(CartRegs, fds) % alignof(FdsDriveState) == 0,
+              "the disk drive's block is aligned");
 
 enum CartMirroring : uint8_t {
     MIRROR_HORIZONTAL = 0,

@@ -6,7 +6,7 @@
 //
 // Board families still to come each have their case in the switches below
 // (marked "until its family lands"); they run on the linear map and the
-// generic work RAM meanwhile: MMC5 (5), the disk system (20), FME-7 (69),
+// generic work RAM meanwhile: MMC5 (5), FME-7 (69),
 // Namco 163 / 175 / 340 (19, 210), the Konami VRCs (21-26, 73, 75, 85), the
 // Bandai FCG boards (16, 153, 157, 159) and the Irem, Jaleco, Sunsoft-3/4 and
 // Taito X1 boards (18, 32, 65, 67, 68, 80, 82, 207, 552).
@@ -16,6 +16,8 @@
 
 #include "console/boards/board.h"
 #include "console/cart.h"
+#include "console/fds_drive.h"
+#include "console/fds_hle.h"
 #include "console/host_interface.h"
 #include "console/machine.h"
 #include "console/trace.h"
@@ -285,6 +287,16 @@ static bool board_needs_cpu_clock(void) {
     }
 }
 
+// The disk system: its 32 KB of RAM at $6000-$DFFF ($8000-$DFFF through the
+// page map), the BIOS at $E000-$FFFF, the 8 KB of pattern RAM.
+static void disk_system_power_on(void) {
+    for (uint32_t i = 0; i < 6; i++) cart.prg_map[i] = PRG_MAP_RAM | (0x2000 + i * 0x1000);
+    cart.prg_map[6] = 0x0000;
+    cart.prg_map[7] = 0x1000;
+    board_map_chr(0x0000, 8, 0);
+    fds_power_on();
+}
+
 void mapper_power_on(void) {
     memset(&cart.regs, 0, sizeof cart.regs);
     // Power-on also runs after the battery save is loaded: everything the save
@@ -337,6 +349,7 @@ void mapper_power_on(void) {
     CASE_DISCRETE:
         discrete_power_on();
         break;
+    case 20: disk_system_power_on(); break;
     default: board_map_linear(); break; // until its family lands
     }
 }
@@ -346,12 +359,17 @@ void mapper_power_on(void) {
 bool mapper_cpu_read(uint16_t address, uint8_t *byte) {
     switch (cart.mapper) {
     case 40: return discrete_cpu_read(address, byte);
+    case 20: return fds_cpu_read(address, byte);
     default: return board_wram_read(address, byte);
     }
 }
 
 void mapper_cpu_write(uint16_t address, uint8_t value) {
     if (address < 0x4020) return; // only MMC5 watches these, with its family
+    if (cart.mapper == 20) {
+        fds_cpu_write(address, value); // the disk RAM has its own store rule
+        return;
+    }
     board_wram_write(address, value);
     switch (cart.mapper) {
     CASE_MMC1:
@@ -371,9 +389,9 @@ void mapper_cpu_write(uint16_t address, uint8_t value) {
 }
 
 void mapper_prg_read_observe(uint16_t address, uint8_t byte) {
-    // MMC5 and the disk system watch ROM reads, with their families.
-    (void)address;
+    // MMC5 watches ROM reads too, with its family.
     (void)byte;
+    if (cart.mapper == 20) fds_hle_prg_read(address);
 }
 
 void mapper_cpu_clock(void) {
@@ -387,7 +405,7 @@ void mapper_cpu_clock(void) {
 }
 
 void mapper_end_of_cycle(void) {
-    // Steps the disk drive, which comes with the disk system.
+    fds_cpu_clock();
 }
 
 bool mapper_irq_line(void) {
@@ -395,7 +413,10 @@ bool mapper_irq_line(void) {
 }
 
 double mapper_audio_sample(void) {
-    return 0.0;
+    switch (cart.mapper) {
+    case 20: return fds_sound_sample();
+    default: return 0.0;
+    }
 }
 
 bool board_has_expansion_audio(void) {
@@ -559,7 +580,8 @@ static bool board_dumps_vrc_block(void) {
 
 void cart_dump(FILE *out) {
     const CartRegs &r = cart.regs;
-    // The disk system, FME-7 / 5B, VRC7 and VRC6 lines come with their families.
+    if (cart.mapper == 20) fds_dump(out);
+    // The FME-7 / 5B, VRC7 and VRC6 lines come with their families.
     if (board_dumps_vrc_block()) {
         for (unsigned i = 0; i < 8; i++) fprintf(out, "cart.vrc_chr[%u] %03X\n", i, r.vrc_chr[i]);
         fprintf(out,
@@ -641,7 +663,8 @@ uint64_t cart_hash(uint64_t seed) {
     h = hash_combine(h, (uint64_t)r.rambo.cycle_mode | (uint64_t)r.rambo.prescaler << 8 |
                             (uint64_t)r.rambo.delay << 16);
     h = hash_combine(h, pack8(r.rambo.bank_bit7));
-    // The VRC7 and disk-system parts fold in last, with their families.
+    // The VRC7 part folds in here, with its family; the disk system's last.
+    if (cart.mapper == 20) h = fds_state_hash(h);
     return h;
 }
 
