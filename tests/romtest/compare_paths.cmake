@@ -1,19 +1,22 @@
 # Runs one ROM twice for the same number of frames, once on the normal
 # stepping paths and once forced onto the full path, and fails unless every
 # per-frame state hash line agrees.
-#   cmake -DROMTEST=... -DROM=... -DALIGN=n -DFRAMES=n -P compare_paths.cmake
+#   cmake -DROMTEST=... -DROM=... -DALIGN=n -DFRAMES=n [-DEXTRA=a|b] -P compare_paths.cmake
+# EXTRA holds further romtest options for both runs (a disk image's BIOS),
+# separated by "|".
 foreach(var ROMTEST ROM ALIGN FRAMES)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "compare_paths: ${var} is not set")
   endif()
 endforeach()
 
+string(REPLACE "|" ";" EXTRA "${EXTRA}")
 foreach(run normal full)
   set(extra "")
   if(run STREQUAL "full")
     set(extra --full-path)
   endif()
-  execute_process(COMMAND ${ROMTEST} ${ROM} --run ${FRAMES} --hash --align ${ALIGN} ${extra}
+  execute_process(COMMAND ${ROMTEST} ${ROM} --run ${FRAMES} --hash --align ${ALIGN} ${extra} ${EXTRA}
                   OUTPUT_VARIABLE out RESULT_VARIABLE rc)
   string(REGEX MATCHALL "frame [0-9]+ hw=[0-9a-f]+ mem=[0-9a-f]+" lines_${run} "${out}")
   list(LENGTH lines_${run} count_${run})
