@@ -8,11 +8,14 @@
 #include "console/build_identity.h"
 #include "console/cart.h"
 #include "console/event_ring.h"
+#include "console/fds_bios.h"
+#include "console/fds_image.h"
 #include "console/frame_runner.h"
 #include "console/machine.h"
 #include "console/ppu.h"
 #include "host/battery_save.h"
 #include "host/diagnostics.h"
+#include "host/frame_log.h"
 #include "host/game_extension.h"
 #include "host/headless_run.h"
 #include "host/mod_hooks.h"
@@ -75,29 +78,96 @@ const char *game_name(void) {
                                                                    : "the game";
 }
 
-// Steps 5 to 9: the ROM read, loaded as a cartridge and checked against the
-// build's identity.
-bool load_checked_cartridge(const RunOptions *o) {
+// The name the program goes by: the product title, else the game's name,
+// else the ROM's path.
+const char *program_title(const RunOptions *o) {
+    if (build_identity.product_title && build_identity.product_title[0])
+        return build_identity.product_title;
+    if (build_identity.game_name && build_identity.game_name[0]) return build_identity.game_name;
+    return o->rom;
+}
+
+// The build's own BIOS path (game.toml [fds] bios): none in this build.
+const char *const BUILD_FDS_BIOS = "";
+
+// Step 7: the BIOS resolved and checked, the disk system loaded.
+bool load_disk_system(const RunOptions *o, const uint8_t *image, uint32_t size) {
+    if (o->acccoin || o->spam) {
+        fputs("--acccoin/--spam need a cartridge\n", stderr);
+        return false;
+    }
+    // config.ini's [FDS] Bios joins the sources with the window's settings.
+    const FdsBiosSources sources = {o->fds_bios, nullptr, o->headless ? BUILD_FDS_BIOS : nullptr,
+                                    0};
+    FdsBiosCheck bios;
+    const int status = fds_bios_resolve(&sources, true, &bios);
+    const char *hint =
+        o->fds_bios    ? "give --fds-bios the RAM Adapter BIOS"
+        : o->headless ? "give --fds-bios FILE, or build with game.toml [fds] bios (the window "
+                        "reads [FDS] Bios in its config.ini; headless runs do not)"
+                      : "choose it with Select BIOS... in the launcher, or set [FDS] Bios = "
+                        "<file> in config.ini beside the program";
+    if (status == FDS_BIOS_WRONG) {
+        diag_error_print("%s (%s) is not the FDS BIOS: %zu bytes, CRC32 %08X; expected %u bytes, "
+                         "CRC32 %08X.\nTo use the right file, %s.\n",
+                         bios.path, bios.source ? bios.source : "", (size_t)bios.size, bios.crc,
+                         bios.expected_size, bios.expected_crc, hint);
+        return false;
+    }
+    if (status != FDS_BIOS_OK) {
+        if (o->fds_bios)
+            diag_error_print("Cannot read the FDS BIOS %s (--fds-bios).\n", o->fds_bios);
+        else
+            diag_error_print("%s needs the Famicom Disk System BIOS, and none is selected.\nTo "
+                             "provide it, %s.\n",
+                             program_title(o), hint);
+        return false;
+    }
+    FdsConfig config;
+    fds_config_init(&config);
+    config.profile = o->fds_profile;
+    config.crc_mode = o->fds_crc_mode;
+    config.write_at = o->fds_write_at;
+    config.crc_check = o->fds_crc_check;
+    config.write_protect = o->fds_write_protect;
+    config.qd = fds_name_is_qd(o->rom);
+    // The build's default boot side is side A.
+    config.boot_side = o->fds_boot_side == -2 ? 0 : o->fds_boot_side;
+    const bool loaded = cart_load_fds(bios.bytes, FDS_BIOS_BYTES, image, size, &config);
+    free(bios.bytes);
+    if (!loaded) {
+        diag_error_print("cannot load disk image %s\n", o->rom);
+        return false;
+    }
+    frame_log_set_disk_sound(fds_sound_state_bytes);
+    const int sides = fds_side_count();
+    printf("fds: %s, %d side%s, BIOS %s (CRC32 %08X), drive %s\n", o->rom, sides,
+           sides == 1 ? "" : "s", bios.path, bios.crc, fds_current_side() >= 0 ? "loaded" : "empty");
+    return true;
+}
+
+// Steps 5 to 9: the ROM read, loaded as a cartridge or the disk system and
+// checked against the build's identity.
+bool load_checked_image(const RunOptions *o) {
     diag_log("reading selected ROM");
     uint8_t *data = nullptr;
     uint32_t size = 0;
     char reason[256] = "";
     const bool read = read_rom_file(o->rom, &data, &size, reason, sizeof reason);
 
-    CartHeader header;
-    if (read && !cart_parse_header(data, size, &header) && cart_file_is_fds(o->rom)) {
+    if (read && fds_bytes_are_image(data, size, o->rom)) {
+        const bool loaded = load_disk_system(o, data, size);
         free(data);
-        diag_error_print("%s is a disk image; the disk system is not available in this build yet\n",
-                         o->rom);
-        return false;
-    }
-    const bool loaded = read && cart_load_ines(data, size);
-    if (read && !loaded) snprintf(reason, sizeof reason, "%s", cart_load_error());
-    free(data);
-    if (!loaded) {
-        diag_error_print("cannot load selected ROM %s (invalid or unsupported cartridge: %s)\n",
-                         o->rom, reason);
-        return false;
+        if (!loaded) return false;
+    } else {
+        const bool loaded = read && cart_load_ines(data, size);
+        if (read && !loaded) snprintf(reason, sizeof reason, "%s", cart_load_error());
+        free(data);
+        if (!loaded) {
+            diag_error_print("cannot load selected ROM %s (invalid or unsupported cartridge: %s)\n",
+                             o->rom, reason);
+            return false;
+        }
     }
 
     if (!cart_metadata_matches(&cart.header, build_identity.metadata_hash, o->region == 1)) {
@@ -118,7 +188,10 @@ bool load_checked_cartridge(const RunOptions *o) {
 // Step 13: the machine set up and powered on, the title started.
 bool power_on(const RunOptions *o) {
     hw_set_audio_stage(o->console_stage >= 0 ? o->console_stage : 0);
-    hw_set_region(o->region >= 0 ? o->region : 0);
+    if (!hw_set_region(o->region >= 0 ? o->region : 0)) {
+        fputs("PAL timing is not supported for FDS\n", stderr);
+        return false;
+    }
     const long max_align = hw_selected_region() == 1 ? 4 : 3;
     if (o->align < 0 || o->align > max_align) {
         fprintf(stderr, "--align: 0..%ld for this region\n", max_align);
@@ -171,7 +244,7 @@ int main_run(int argc, char **argv) {
         return 2;
     }
 
-    if (!load_checked_cartridge(&options)) return 2;
+    if (!load_checked_image(&options)) return 2;
 
     const char *cart_save = options.no_save ? nullptr : options.save_file;
     const char *datach_save = options.no_save ? nullptr : options.datach_save_file;

@@ -119,5 +119,3 @@ void run_usage(FILE *out, const char *program);
 // as they are unless a word sets them. On an unknown word returns false with
 // *bad at it.
 bool fds_hle_words(const char *text, int *auto_swap, int *fast_load, const char **bad);
-// A disk side: "1A", "1B", "2A" ..., "A", "B" or 0..255. False otherwise.
-bool fds_side_parse(const char *text, int *side);

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/fds/block_crc.h"
+
 namespace {
 
 [[noreturn]] void fail(const std::string &why) {
@@ -48,22 +50,6 @@ uint32_t crc32_of(const std::vector<uint8_t> &bytes) {
         for (int i = 0; i < 8; i++) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
     }
     return ~c;
-}
-
-// The drive's block CRC: reflected 0x8408 from 0 over the gap-end mark $80
-// and the block.
-uint16_t block_crc(const uint8_t *block, size_t length) {
-    uint32_t c = 0;
-    auto feed = [&](uint8_t b) {
-        for (int i = 0; i < 8; i++) {
-            const uint32_t bit = (c ^ (b >> i)) & 1;
-            c >>= 1;
-            if (bit) c ^= 0x8408;
-        }
-    };
-    feed(0x80);
-    for (size_t i = 0; i < length; i++) feed(block[i]);
-    return (uint16_t)c;
 }
 
 int sidecar(const char *rom_path, const char *labels_path, const char *out_path) {
@@ -104,7 +90,7 @@ std::vector<uint8_t> qd_side(const std::vector<uint8_t> &raw) {
         if (k + length > raw.size()) fail("a block runs past its side");
         if (type == 3) file_size = raw[k + 13] | raw[k + 14] << 8;
         out.insert(out.end(), raw.begin() + (long)k, raw.begin() + (long)(k + length));
-        const uint16_t crc = block_crc(raw.data() + k, length);
+        const uint16_t crc = independent_block_crc(raw.data() + k, length);
         out.push_back((uint8_t)crc);
         out.push_back((uint8_t)(crc >> 8));
         k += length;
