@@ -264,3 +264,11 @@ bool fds_bytes_are_image(const uint8_t *bytes, uint32_t size, const char *name) 
     return fds_detect_image(bytes, size, fds_name_is_qd(name) ? FDS_LAYOUT_QD : FDS_LAYOUT_DETECT,
                             &info);
 }
+
+bool fds_bytes_look_like_disk(const uint8_t *bytes, uint32_t size, const char *name) {
+    CartHeader header;
+    if (!bytes || size == 0 || cart_parse_header(bytes, size, &header)) return false;
+    if (fds_name_is_qd(name)) return true;
+    if (size >= 16 && memcmp(bytes, "FDS\x1A", 4) == 0) return bytes[4] != 0;
+    return size >= 15 && memcmp(bytes, disk_info_mark, 15) == 0;
+}

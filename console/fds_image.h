@@ -38,4 +38,8 @@ int disk_side_parse(const char *text);
 // Whether a file's bytes are a disk image (and no cartridge); a name ending
 // ".qd" or ".QD" forces the QD layout.
 bool fds_bytes_are_image(const uint8_t *bytes, uint32_t size, const char *name);
+// Whether a file that is no cartridge is meant as a disk image: an fwNES
+// header with a non-zero side count, the disk-information mark at its
+// start, or a QD name. It may still hold no whole side (and not load).
+bool fds_bytes_look_like_disk(const uint8_t *bytes, uint32_t size, const char *name);
 bool fds_name_is_qd(const char *name);

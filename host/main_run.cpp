@@ -155,7 +155,7 @@ bool load_checked_image(const RunOptions *o) {
     char reason[256] = "";
     const bool read = read_rom_file(o->rom, &data, &size, reason, sizeof reason);
 
-    if (read && fds_bytes_are_image(data, size, o->rom)) {
+    if (read && fds_bytes_look_like_disk(data, size, o->rom)) {
         const bool loaded = load_disk_system(o, data, size);
         free(data);
         if (!loaded) return false;

@@ -476,7 +476,7 @@ int main(int argc, char **argv) {
         fprintf(stderr, "romtest: cannot read %s (missing, empty or above 8 MB)\n", o.rom);
         return 2;
     }
-    if (fds_bytes_are_image(image, length, o.rom)) {
+    if (fds_bytes_look_like_disk(image, length, o.rom)) {
         const int rc = load_disk(image, length, o);
         free(image);
         if (rc) return rc;
