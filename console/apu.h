@@ -20,6 +20,8 @@ void apu_set_audio_stage(int stage);
 int apu_audio_stage(void);
 int apu_audio_read(int16_t *buffer, int count);
 void apu_set_buttons(int port, uint8_t buttons);
+// The "APU " section: the state record, APU_STATE_SIZE bytes.
+enum { APU_STATE_SIZE = 132 };
 const void *apu_state_blob(uint32_t *size);
 // Replaces the record with a saved "APU " section; false (nothing changed)
 // unless the size is the record's.

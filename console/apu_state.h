@@ -6,6 +6,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "console/apu.h"
+
 struct ApuLength {
     uint8_t counter;
     uint8_t halt;
@@ -105,7 +107,7 @@ struct ApuState {
 
 static_assert(sizeof(ApuPulse) == 10 && sizeof(ApuTriangle) == 8 && sizeof(ApuNoise) == 10,
               "channel blocks are part of the state file");
-static_assert(sizeof(ApuState) == 132, "the APU state section is 132 bytes");
+static_assert(sizeof(ApuState) == APU_STATE_SIZE, "the APU state section is 132 bytes");
 static_assert(offsetof(ApuState, counter) == 4 && offsetof(ApuState, len) == 11 &&
                   offsetof(ApuState, reg) == 31 && offsetof(ApuState, dmc_rate) == 50 &&
                   offsetof(ApuState, dmc_level) == 54 &&

@@ -119,6 +119,13 @@ struct CartState {
 
 extern CartState cart;
 
+// The "CART" state section is the record itself (its two buffer pointers
+// zeroed), so its size follows the record as board blocks join the register
+// file; the state build hash carries it, so states of another layout are
+// refused.
+constexpr uint32_t CART_STATE_SIZE = (uint32_t)sizeof(CartState);
+static_assert(CART_STATE_SIZE == sizeof(CartState), "the CART section is the whole record");
+
 // A row of the built-in cartridge database (28 bytes, the generated table's
 // layout). Rows are matched by the CRC-32 of PRG + CHR and the header's mapper.
 struct RomDbEntry {

@@ -16,5 +16,7 @@ void fds_hle_cancel(void); // a disk command ejects or inserts
 void fds_hle_prg_read(uint16_t address);
 // Once per emulated frame.
 void fds_hle_tick(void);
+// The "FDSH" record (FDS_HLE_STATE_SIZE bytes) and its size.
+uint8_t *fds_hle_state_blob(uint32_t *size);
 // The disk system's share of the "hw=" hash while the automatic swap is on.
 uint64_t fds_hle_state_hash(uint64_t h);

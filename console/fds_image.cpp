@@ -229,6 +229,9 @@ bool cart_load_fds(const uint8_t *bios, uint32_t bios_size, const uint8_t *image
     disk_system_links.memory_hash_part = fds_memory_hash_part;
     disk_system_links.sound_frame_stats = fds_sound_frame_stats;
     disk_system_links.hle_tick = fds_hle_tick;
+    disk_system_links.state_save = fds_state_save;
+    disk_system_links.state_restore = fds_state_restore;
+    disk_system_links.hle_state_blob = fds_hle_state_blob;
     mapper_power_on();
     return true;
 }

@@ -2,6 +2,7 @@
 // reads and sets the machine without knowing its layout.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 
@@ -67,7 +68,30 @@ struct DiskSystemLinks {
     uint64_t (*memory_hash_part)(uint64_t h); // folds the disk sides into "mem="
     void (*sound_frame_stats)(void);          // once per frame
     void (*hle_tick)(void);                   // once per frame
+
+    // Save states. The "FDSM" section: state_save returns the size the
+    // section needs and writes it only when capacity holds it (a null buffer
+    // with capacity 0 asks the size); state_restore checks (apply false) or
+    // applies the bytes, refusing any that do not fit the loaded disk.
+    uint32_t (*state_save)(uint8_t *buffer, uint32_t capacity);
+    bool (*state_restore)(const uint8_t *data, uint32_t size, bool apply);
+    // The "FDSH" section: the high-level emulation's record and its size
+    // (FDS_HLE_STATE_SIZE); its first six bytes are the live option words.
+    uint8_t *(*hle_state_blob)(uint32_t *size);
+    // The disk-swap controller's "HOST" section, the host run's state
+    // provider for disk programs: save returns the size it needs or wrote
+    // (asked first with a null buffer and capacity 0); load checks (apply
+    // false) or applies.
+    uint32_t (*host_state_save)(uint8_t *buffer, uint32_t capacity);
+    bool (*host_state_load)(const uint8_t *data, uint32_t size, bool apply);
+
+    // Presentation shots: whether the swap controller shows its status at
+    // `milliseconds`, and then its two lines for the noun ("DISK").
+    bool (*status_text)(double milliseconds, const char *noun, char *first_line,
+                        size_t first_size, char *detail, size_t detail_size);
 };
+// The size of the disk system's high-level emulation record ("FDSH").
+enum { FDS_HLE_STATE_SIZE = 80 };
 extern DiskSystemLinks disk_system_links;
 
 // Clears the Zapper state: aim off screen, no port, counters 0.

@@ -3,8 +3,11 @@
 // plain function that switches on cart.mapper.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
+
+struct CartState;
 
 struct MapperBoardInfo {
     int32_t mapper;
@@ -69,3 +72,9 @@ SaveRegionLayout cart_save_layout(int region_index);
 void cart_dump(FILE *out);
 uint64_t cart_hash(uint64_t seed);
 void vrc7_after_state_load(void);
+// A cartridge record taken from a save state, before it replaces the live
+// one: the image it describes must be the loaded one, and every field that
+// indexes, shifts or bounds a board's memory must hold a value the board can
+// reach. False with a one-line reason in why (why_size bytes) otherwise.
+// Each board family adds the rules of its own block.
+bool cart_state_check(const CartState *loaded, char *why, size_t why_size);

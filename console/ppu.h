@@ -26,6 +26,10 @@ uint16_t *ppu_frame(void);     // 256 x 240 values: 6-bit colour, 3 emphasis bit
 uint8_t *ppu_oam(void);        // 256 bytes
 uint8_t *ppu_palette_ram(void); // 32 bytes
 uint8_t *ppu_ciram(void);      // 4096 bytes (the upper half for four-screen boards)
+// The index into ppu_ciram of a nametable address, as the chip's own fetch
+// finds it: the board's page choice, four-screen or mirroring, without the
+// boards' nametable redirection. No side effects.
+uint32_t ppu_nametable_index(uint16_t address);
 
 // ---- state sections ---------------------------------------------------------
 enum { PPU_STATE_SIZE = 4656, PPU_FRAME_PIXELS = 256 * 240 };

@@ -24,20 +24,24 @@ static const uint8_t mirror_shift[4] = {1, 0, 0, 0};
 static const uint16_t mirror_mask[4] = {0x400, 0x400, 0, 0};
 static const uint16_t mirror_fixed[4] = {0, 0, 0, 0x400};
 
+// The CIRAM page (0, 0x400, or up to 0xC00 with four-screen) of a
+// nametable address.
+__attribute__((always_inline)) static inline uint32_t ciram_page(uint16_t vbus) {
+    if (board_picks_nt_page(cart.mapper)) return mapper_ciram_a10(vbus) & 0x0C00;
+    if (cart.header.four_screen) return vbus & 0x0C00;
+    const unsigned m = cart.mirroring <= MIRROR_ONE_HIGH ? cart.mirroring : (unsigned)MIRROR_ONE_LOW;
+    return ((uint32_t)(vbus >> mirror_shift[m]) & mirror_mask[m]) | mirror_fixed[m];
+}
+
 __attribute__((always_inline)) static inline uint32_t ciram_index(uint16_t vbus) {
-    uint32_t page;
-    if (board_picks_nt_page(cart.mapper)) {
-        page = mapper_ciram_a10(vbus) & 0x0C00;
-    } else if (cart.header.four_screen) {
-        page = vbus & 0x0C00;
-    } else {
-        const unsigned m = cart.mirroring <= MIRROR_ONE_HIGH ? cart.mirroring : (unsigned)MIRROR_ONE_LOW;
-        page = ((uint32_t)(vbus >> mirror_shift[m]) & mirror_mask[m]) | mirror_fixed[m];
-    }
-    return (vbus & 0x0300) | ppu.octal_latch | page;
+    return (vbus & 0x0300) | ppu.octal_latch | ciram_page(vbus);
 }
 
 uint32_t ppu_ciram_index(void) { return ciram_index(ppu.vbus); }
+
+uint32_t ppu_nametable_index(uint16_t address) {
+    return (address & 0x03FFu) | ciram_page(address);
+}
 
 static inline uint8_t *ciram_window_cell(uint16_t address) {
     return &ppu.ciram[(cart.chr_map[address >> 10] | (address & 0x3FF)) & 0xFFF];

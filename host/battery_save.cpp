@@ -9,42 +9,21 @@
 #include <string.h>
 
 #include "console/machine.h"
+#include "host/settings_folder.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 
-static const char *battery_program_override;
-
-void battery_save_set_program_path(const char *path) {
-    battery_program_override = path;
-}
-
 bool default_save_path(const char *rom, const char *extension, char *out, size_t capacity) {
     if (!rom || !extension || !out || capacity == 0) return false;
-    char program[1024];
-    size_t length;
-    if (battery_program_override) {
-        int n = snprintf(program, sizeof program, "%s", battery_program_override);
-        length = n > 0 && (size_t)n < sizeof program ? (size_t)n : 0;
-    } else {
-        length = path_program(program, sizeof program);
-    }
-    char folder[1024];
-    const char *slash = length && length < 900 ? strrchr(program, '/') : nullptr;
-    if (slash)
-        snprintf(folder, sizeof folder, "%.*s", (int)(slash - program), program);
-    else
-        snprintf(folder, sizeof folder, ".");
-
-    char saves[1100];
-    int n = snprintf(saves, sizeof saves, "%s/saves", folder);
-    if (n < 0 || (size_t)n >= sizeof saves || !path_make_folder(saves, 0777)) return false;
+    char saves[SETTINGS_PATH_CAPACITY];
+    if (!saves_folder(saves, sizeof saves)) return false;
 
     const char *name = rom;
     for (const char *p = rom; *p; p++)
         if (*p == '/' || *p == '\\') name = p + 1;
     const char *dot = strrchr(name, '.');
     int stem = dot ? (int)(dot - name) : (int)strlen(name);
-    n = snprintf(out, capacity, "%s/%.*s.%s", saves, stem, name, extension);
+    int n = snprintf(out, capacity, "%s/%.*s.%s", saves, stem, name, extension);
     return n >= 0 && (size_t)n < capacity;
 }
 

@@ -6,8 +6,9 @@
 
 enum { SAVE_REGION_CART = 0, SAVE_REGION_DATACH = 1 };
 
-// "<program folder>/saves/<ROM name without its last extension>.<extension>",
-// creating the saves folder. False when it cannot be made or does not fit.
+// "<saves folder>/<ROM name without its last extension>.<extension>", with
+// the saves folder of host/settings_folder.h (created when missing). False when it cannot be made
+// or does not fit.
 bool default_save_path(const char *rom, const char *extension, char *out, size_t capacity);
 
 // Loads region `region` from `path` (no path: nothing to do; a missing file:
@@ -21,6 +22,3 @@ bool battery_save_write(const char *path, int region);
 // a symbolic link too) or each other, with the run's messages. Null or empty
 // paths are not checked.
 bool battery_save_paths_check(const char *rom, const char *cart_save, const char *datach_save);
-
-// Test only: the program path default_save_path uses (null = the real one).
-void battery_save_set_program_path(const char *path);

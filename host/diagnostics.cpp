@@ -13,6 +13,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "host/settings_folder.h"
 #include "platform/crash_handler.h"
 #include "platform/paths.h"
 #include "platform/system_info.h"
@@ -79,22 +80,8 @@ int diag_create_log(void) {
         } else {
             if (from_variable) break;
             char state[diag_path_capacity];
-            if (!path_state_home(state, sizeof state) || strlen(state) >= 3950) {
-                errno = ENAMETOOLONG;
-                return -1;
-            }
-            // The state folder is the user's alone (its parents too when
-            // they are missing, as a fresh home has no ~/.local).
-            char *cut = state;
-            while ((cut = strchr(cut + 1, '/'))) {
-                *cut = 0;
-                path_make_folder(state, 0700);
-                *cut = '/';
-            }
-            path_make_folder(state, 0700);
-            snprintf(folder, sizeof folder, "%s/Velmorant", state);
-            path_make_folder(folder, 0700);
-            n = snprintf(folder, sizeof folder, "%s/Velmorant/diagnostics", state);
+            if (!user_state_folder(state, sizeof state)) return -1;
+            n = snprintf(folder, sizeof folder, "%s/diagnostics", state);
         }
         if (n < 0 || (size_t)n >= sizeof folder) {
             errno = ENAMETOOLONG;

@@ -135,6 +135,15 @@ uint32_t game_ext_picture_serial(void) {
     return ext.picture_serial;
 }
 
+const uint32_t *game_ext_picture(int *width, int *height) {
+    const GameExtension *g = game_ext_get();
+    int w = 0, h = 0;
+    const uint32_t *pixels = g->picture ? g->picture(g->user, &w, &h) : nullptr;
+    if (width) *width = pixels ? w : 0;
+    if (height) *height = pixels ? h : 0;
+    return pixels;
+}
+
 uint8_t host_peek_byte(uint16_t address) {
     uint8_t byte = 0;
     return hw_peek(address, &byte) ? byte : 0;

@@ -81,6 +81,8 @@ int game_ext_audio_rate(void);
 void game_ext_audio_mix(int16_t *samples, int count);
 // Counts pictures the title may compose (raised when the picture changes).
 uint32_t game_ext_picture_serial(void);
+// The title's own picture (ARGB) and its size, or null when it gives none.
+const uint32_t *game_ext_picture(int *width, int *height);
 
 // The machine as the title sees it.
 uint8_t host_peek_byte(uint16_t address);

@@ -18,6 +18,9 @@
 #include "host/input_script.h"
 #include "host/miss_log.h"
 #include "host/mod_hooks.h"
+#include "host/present_shot.h"
+#include "host/presentation_layers.h"
+#include "host/save_state.h"
 #include "host/screenshot.h"
 #include "host/wav_writer.h"
 #include "platform/clock.h"
@@ -36,7 +39,8 @@ struct HeadlessRun {
     bool miss_on;
     AccCoinDriver driver;
     AccCoinSpam spam;
-    int exit_code; // 2 once any output failed
+    long first_frame; // the frame a loaded state continues at, else 0
+    int exit_code;    // 2 once any output failed
 };
 
 void output_failed(HeadlessRun *run, const char *path) {
@@ -119,6 +123,45 @@ void print_end_of_run(const HeadlessRun *run, long frames) {
         printf("\n");
     }
     mod_hooks_report(stdout);
+    if (o->present_out) {
+        PresentStats stats;
+        present_stats(&stats);
+        printf("present: width %d (%s), %llu composed, %llu pillarboxed, %llu native\n",
+               present_width(), present_width_mode_name(present_width_mode()),
+               (unsigned long long)stats.composed, (unsigned long long)stats.centred,
+               (unsigned long long)stats.stock);
+    }
+}
+
+// --load-state: the machine continues at the state's frame.
+bool load_start_state(HeadlessRun *run) {
+    const char *path = run->options->load_state;
+    char message[256] = "";
+    if (!state_load(path, message, sizeof message)) {
+        fprintf(stderr, "--load-state %s: %s\n", path, message);
+        return false;
+    }
+    game_ext_state_loaded();
+    run->first_frame = (long)event_ring_frame;
+    printf("state: loaded %s, continuing at frame %ld\n", path, run->first_frame);
+    return true;
+}
+
+// Every --save-state of frame f; false when one failed.
+bool save_states_of_frame(const RunOptions *o, long f) {
+    bool ok = true;
+    for (int i = 0; i < o->save_state_count; i++) {
+        const SaveStateRequest &request = o->save_states[i];
+        if (request.frame != f) continue;
+        char message[256] = "";
+        if (state_save(request.path, message, sizeof message)) {
+            printf("state: saved %s after frame %ld\n", request.path, f);
+        } else {
+            fprintf(stderr, "--save-state %s: %s\n", request.path, message);
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 // Everything before the first frame; false ends the run with code 2.
@@ -174,12 +217,14 @@ bool start_outputs(HeadlessRun *run) {
                                        (uint32_t)o->spam_seed, !o->spam_no_dpad, stdout))
         return false;
     if (o->input_script && !input_script_load(o->input_script)) return false;
+    if (o->load_state && !load_start_state(run)) return false;
     if (o->zapper_input) {
         if (o->zapper_port <= 0) {
             fputs("--zapper-input needs a Zapper port\n", stderr);
             return false;
         }
         if (!zapper_input_load(o->zapper_input)) return false;
+        zapper_input_skip_before(run->first_frame);
     }
     if (o->extra_scanlines >= 0 && !hw_set_extra_scanlines((uint32_t)o->extra_scanlines)) {
         fputs("--extra-scanlines requires an MMC1 or MMC3 cartridge\n", stderr);
@@ -191,7 +236,7 @@ bool start_outputs(HeadlessRun *run) {
 void run_frames(HeadlessRun *run, long *frame_out) {
     const RunOptions *o = run->options;
     double deadline = clock_seconds();
-    long f = 0;
+    long f = run->first_frame;
     // AccuracyCoin runs end with the driver, or at --frames when it is given.
     for (; o->acccoin ? !run->driver.done && (!o->frames_given || f < o->frames) : f < o->frames;
          f++) {
@@ -224,6 +269,8 @@ void run_frames(HeadlessRun *run, long *frame_out) {
         if (run->hash_file && !hash_line_write(run->hash_file, f)) run->hash_ok = false;
         if (wav_is_open()) drain_audio(run);
         if (o->state_out && f == o->state_frame) write_dump(run, o->state_out, hw_dump_state);
+        if (o->present_out && o->present_every > 0 && (f + 1) % o->present_every == 0)
+            present_screenshot(o->present_out, f, present_frame_milliseconds(f), true);
         if (o->screenshot && o->shot_every > 0 && (f + 1) % o->shot_every == 0) {
             char name[1024];
             if (shot_sequence_name(name, sizeof name, o->screenshot, f))
@@ -232,12 +279,14 @@ void run_frames(HeadlessRun *run, long *frame_out) {
                 fprintf(stderr, "cannot write %s\n", o->screenshot);
         }
         if (o->mem_out && f == o->mem_frame) write_dump(run, o->mem_out, hw_dump_memory);
+        if (o->save_state_count > 0 && !save_states_of_frame(o, f)) run->exit_code = 2;
     }
     *frame_out = f;
 }
 
 // The end of the run, in order; every output is tried even after one failed.
-void finish_outputs(HeadlessRun *run, const char *cart_save, const char *datach_save) {
+void finish_outputs(HeadlessRun *run, long frames, const char *cart_save,
+                    const char *datach_save) {
     const RunOptions *o = run->options;
     if (o->ring_out) {
         FILE *file = fopen(o->ring_out, "w");
@@ -259,6 +308,10 @@ void finish_outputs(HeadlessRun *run, const char *cart_save, const char *datach_
     }
     if (wav_is_open() && !wav_close()) output_failed(run, o->wav_out);
     if (o->screenshot && !screenshot_write(o->screenshot)) run->exit_code = 2;
+    const long last = frames > 0 ? frames - 1 : 0;
+    if (o->present_out &&
+        !present_screenshot(o->present_out, last, present_frame_milliseconds(last), false))
+        run->exit_code = 2;
     if (!battery_save_write(cart_save, SAVE_REGION_CART)) run->exit_code = 2;
     if (!battery_save_write(datach_save, SAVE_REGION_DATACH)) run->exit_code = 2;
     if (run->hash_file) {
@@ -301,7 +354,7 @@ int headless_run(const RunOptions *options, const char *cart_save, const char *d
     if (options->spam) acccoin_spam_finish(&run.spam, stdout);
     print_end_of_run(&run, frames);
     fflush(stdout);
-    finish_outputs(&run, cart_save, datach_save);
+    finish_outputs(&run, frames, cart_save, datach_save);
     input_script_clear();
     zapper_input_clear();
     if (run.exit_code == 0 && options->acccoin) return acccoin_report(stdout, false, nullptr);

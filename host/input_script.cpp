@@ -9,10 +9,11 @@
 #include <strings.h>
 
 #include "console/machine.h"
+#include "host/script_lines.h"
 
 namespace {
 
-enum { SCRIPT_LINE_CHARS = 255, FIRST_CAPACITY = 64 };
+enum { FIRST_CAPACITY = 64 };
 
 struct ButtonName {
     const char *name;
@@ -23,30 +24,6 @@ const ButtonName button_names[] = {
     {"A", 0x80},  {"B", 0x40},    {"SELECT", 0x20}, {"START", 0x10},
     {"UP", 0x08}, {"DOWN", 0x04}, {"LEFT", 0x02},   {"RIGHT", 0x01},
 };
-
-// A growing array of fixed-size records: 64 to start, doubled when full.
-struct GrowingArray {
-    void *items;
-    int count, capacity;
-};
-
-bool grow_append(GrowingArray *array, const void *item, size_t size) {
-    if (array->count == array->capacity) {
-        const int capacity = array->capacity ? array->capacity * 2 : FIRST_CAPACITY;
-        void *items = realloc(array->items, (size_t)capacity * size);
-        if (!items) return false;
-        array->items = items;
-        array->capacity = capacity;
-    }
-    memcpy((char *)array->items + (size_t)array->count * size, item, size);
-    array->count += 1;
-    return true;
-}
-
-void grow_free(GrowingArray *array) {
-    free(array->items);
-    *array = GrowingArray{};
-}
 
 struct ScriptState {
     GrowingArray steps; // InputStep, in file order
@@ -63,28 +40,6 @@ struct ZapperSchedule {
 
 ScriptState script;
 ZapperSchedule zapper_script;
-
-// Reads one line of at most SCRIPT_LINE_CHARS characters into line (without
-// its line end); the rest of a longer line is dropped, never read as a line
-// of its own. False at the end of the file.
-bool read_line(FILE *file, char (&line)[SCRIPT_LINE_CHARS + 1]) {
-    if (!fgets(line, sizeof line, file)) return false;
-    size_t length = strlen(line);
-    if (length > 0 && line[length - 1] == '\n') {
-        line[--length] = 0;
-    } else {
-        int c;
-        while ((c = fgetc(file)) != EOF && c != '\n') {
-        }
-    }
-    if (length > 0 && line[length - 1] == '\r') line[--length] = 0;
-    return true;
-}
-
-const char *skip_blanks(const char *p) {
-    while (*p == ' ' || *p == '\t') p++;
-    return p;
-}
 
 int32_t clamp_int32(long value) {
     return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : (int32_t)value;
@@ -155,46 +110,33 @@ void input_script_clear(void) {
     memset(script.pads, 0, sizeof script.pads);
 }
 
-bool input_script_load(const char *path) {
-    input_script_clear();
-    FILE *file = path ? fopen(path, "r") : nullptr;
-    if (!file) {
-        fprintf(stderr, "cannot read %s\n", path ? path : "");
+// One line of the pad script.
+static bool read_step_line(void *path, char *line, int, bool) {
+    const char *p = script_skip_blanks(line);
+    if (*p == 0 || *p == '#') return true;
+    char *end = nullptr;
+    const long frame = strtol(p, &end, 10);
+    if (end == p) return true;
+    p = script_skip_blanks(end);
+    if (strncmp(p, "DISK_", 5) == 0) {
+        // Disk commands go to the disk system, which this program does
+        // not have yet.
+        fprintf(stderr, "%s: bad disk command: %s\n", (const char *)path, p);
         return false;
     }
-    char line[SCRIPT_LINE_CHARS + 1];
-    bool ok = true;
-    int disk_events = 0;
-    while (ok && read_line(file, line)) {
-        const char *p = skip_blanks(line);
-        if (*p == 0 || *p == '#') continue;
-        char *end = nullptr;
-        const long frame = strtol(p, &end, 10);
-        if (end == p) continue;
-        p = skip_blanks(end);
-        if (strncmp(p, "DISK_", 5) == 0) {
-            // Disk commands go to the disk system, which this program does
-            // not have yet.
-            fprintf(stderr, "%s: bad disk command: %s\n", path, p);
-            ok = false;
-            break;
-        }
-        InputStep step = {clamp_int32(frame), 0, 0};
-        if (p[0] >= '1' && p[0] <= '4' && p[1] == ':') {
-            step.player = (uint8_t)(p[0] - '1');
-            p += 2;
-        }
-        step.buttons = parse_buttons(p);
-        if (!grow_append(&script.steps, &step, sizeof step)) {
-            fprintf(stderr, "cannot read %s: out of memory\n", path);
-            ok = false;
-        }
+    InputStep step = {clamp_int32(frame), 0, 0};
+    if (p[0] >= '1' && p[0] <= '4' && p[1] == ':') {
+        step.player = (uint8_t)(p[0] - '1');
+        p += 2;
     }
-    if (ok && ferror(file)) {
-        fprintf(stderr, "cannot read %s\n", path);
-        ok = false;
-    }
-    fclose(file);
+    step.buttons = parse_buttons(p);
+    return script_append(&script.steps, &step, sizeof step, FIRST_CAPACITY, (const char *)path, "");
+}
+
+bool input_script_load(const char *path) {
+    input_script_clear();
+    const int disk_events = 0;
+    bool ok = script_read_file(path, "", read_step_line, (void *)path);
     if (ok && script.steps.count > 0) {
         script.order = (int *)malloc((size_t)script.steps.count * sizeof(int));
         if (!script.order) {
@@ -256,38 +198,33 @@ void zapper_input_clear(void) {
     zapper_script.next = 0;
 }
 
-bool zapper_input_load(const char *path) {
-    zapper_input_clear();
-    FILE *file = path ? fopen(path, "r") : nullptr;
-    if (!file) {
-        fprintf(stderr, "cannot read Zapper input %s\n", path ? path : "");
+// One line of the Zapper schedule; `user` is the frame of the row before.
+struct ZapperReading {
+    const char *path;
+    long previous;
+};
+
+static bool read_zapper_line(void *user, char *line, int, bool) {
+    ZapperReading *reading = (ZapperReading *)user;
+    char *comment = strchr(line, '#');
+    if (comment) *comment = 0;
+    if (*script_skip_blanks(line) == 0) return true;
+    ZapperRow row;
+    if (!parse_zapper_line(line, &row) || row.frame < 0 || row.frame < reading->previous ||
+        row.trigger < 0 || row.trigger > 1) {
+        fprintf(stderr, "%s: Zapper input is ordered lines of FRAME X Y TRIGGER(0|1)\n",
+                reading->path);
         return false;
     }
-    char line[SCRIPT_LINE_CHARS + 1];
-    bool ok = true;
-    long previous = 0;
-    while (ok && read_line(file, line)) {
-        char *comment = strchr(line, '#');
-        if (comment) *comment = 0;
-        if (*skip_blanks(line) == 0) continue;
-        ZapperRow row;
-        if (!parse_zapper_line(line, &row) || row.frame < 0 || row.frame < previous ||
-            row.trigger < 0 || row.trigger > 1) {
-            fprintf(stderr, "%s: Zapper input is ordered lines of FRAME X Y TRIGGER(0|1)\n", path);
-            ok = false;
-            break;
-        }
-        previous = row.frame;
-        if (!grow_append(&zapper_script.rows, &row, sizeof row)) {
-            fprintf(stderr, "cannot read Zapper input %s: out of memory\n", path);
-            ok = false;
-        }
-    }
-    if (ok && ferror(file)) {
-        fprintf(stderr, "cannot read Zapper input %s\n", path);
-        ok = false;
-    }
-    fclose(file);
+    reading->previous = row.frame;
+    return script_append(&zapper_script.rows, &row, sizeof row, FIRST_CAPACITY, reading->path,
+                         "Zapper input ");
+}
+
+bool zapper_input_load(const char *path) {
+    zapper_input_clear();
+    ZapperReading reading = {path, 0};
+    const bool ok = script_read_file(path, "Zapper input ", read_zapper_line, &reading);
     if (!ok) zapper_input_clear();
     return ok;
 }
@@ -307,4 +244,10 @@ void zapper_input_apply(long frame) {
         const ZapperRow &row = rows[zapper_script.next++];
         hw_zapper_aim(row.x, row.y, row.trigger != 0);
     }
+}
+
+void zapper_input_skip_before(long frame) {
+    const ZapperRow *rows = zapper_input_rows();
+    while (zapper_script.next < zapper_script.rows.count && rows[zapper_script.next].frame < frame)
+        zapper_script.next++;
 }

@@ -43,3 +43,6 @@ int zapper_input_row_count(void);
 const ZapperRow *zapper_input_rows(void);
 // Aims and triggers the Zapper for every row due at frame, in order.
 void zapper_input_apply(long frame);
+// Passes over the rows before frame without applying them (a loaded state
+// already holds their effect).
+void zapper_input_skip_before(long frame);

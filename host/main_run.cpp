@@ -19,7 +19,9 @@
 #include "host/game_extension.h"
 #include "host/headless_run.h"
 #include "host/mod_hooks.h"
+#include "host/presentation_layers.h"
 #include "host/run_options.h"
+#include "host/save_state.h"
 #include "host/window_options.h"
 #include "platform/error_text.h"
 
@@ -205,6 +207,12 @@ bool power_on(const RunOptions *o) {
              (unsigned)cart.mapper, build_identity.prg_id, cart_prg_id());
     run_power_on();
     run_set_native(!o->interp_only);
+    // Disk programs carry the disk-swap controller's state as the host section.
+    const DiskSystemLinks &disk = disk_system_links;
+    const StateHostProvider disk_swap = {disk.host_state_save, disk.host_state_load};
+    state_set_host_provider(cart.is_disk_system ? &disk_swap : nullptr);
+    if (o->present_width > 0 && o->present_height > 0)
+        present_set_drawable((int)o->present_width, (int)o->present_height);
     diag_log("initializing game presentation");
     if (!game_ext_start()) return false;
     diag_log("game presentation ready");

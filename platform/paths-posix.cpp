@@ -39,6 +39,11 @@ bool path_make_folder(const char *path, unsigned mode) {
     return errno == EEXIST && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool path_folder_writable(const char *path) {
+    struct stat st;
+    return path && stat(path, &st) == 0 && S_ISDIR(st.st_mode) && access(path, W_OK | X_OK) == 0;
+}
+
 // Appends one component to an absolute clean path, folding "." and "..".
 static bool path_push(char *out, size_t capacity, size_t *length, const char *part,
                       size_t part_length) {

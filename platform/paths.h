@@ -16,6 +16,9 @@ bool path_state_home(char *out, size_t capacity);
 // Creates one folder level with `mode`; an existing folder is fine.
 bool path_make_folder(const char *path, unsigned mode);
 
+// Whether `path` is a folder this process may create files in.
+bool path_folder_writable(const char *path);
+
 // Makes `path` absolute and clean: relative to the working folder, with the
 // longest existing leading part resolved through symbolic links, and ".",
 // ".." and repeated separators folded in the rest. False when it does not fit

@@ -179,7 +179,7 @@ TEST(HostOptions, ValidFormsGiveTheirValues) {
     EXPECT_EQ(o.fds_events[1].side, 0);
     EXPECT_EQ(o.present_width, 1920);
     EXPECT_EQ(o.present_height, 1080);
-    EXPECT_STREQ(o.unavailable, "--save-state"); // the first of those not built yet
+    EXPECT_STREQ(o.unavailable, "--fds-event"); // the first of those not built yet
 
     Parsed defaults = parse({});
     EXPECT_EQ(defaults.options.frames, 600);
@@ -270,10 +270,6 @@ int main_run_with(std::vector<std::string> args, std::string *err) {
 
 TEST(HostOptions, RunsThisProgramCannotDoYetAreRefusedFirst) {
     const Refusal cases[] = {
-        {{"game.nes", "--headless", "--load-state", "s.state"},
-         "--load-state is not available in this build yet\n"},
-        {{"game.nes", "--headless", "--save-state", "10:s.state"},
-         "--save-state is not available in this build yet\n"},
         {{"game.nes", "--fds-hle", "on"}, "--fds-hle is not available in this build yet\n"},
         {{"game.nes", "--ram-view-list", "v.txt"},
          "--ram-view-list is not available in this build yet\n"},
@@ -281,8 +277,6 @@ TEST(HostOptions, RunsThisProgramCannotDoYetAreRefusedFirst) {
          "--barcode is not available in this build yet\n"},
         {{"game.nes", "--capture-log", "c.txt"},
          "--capture-log is not available in this build yet\n"},
-        {{"game.nes", "--present-out", "p.png"},
-         "--present-out is not available in this build yet\n"},
         {{"game.nes"}, "the game window is not available in this build yet; run with --headless\n"},
     };
     for (const Refusal &c : cases) {

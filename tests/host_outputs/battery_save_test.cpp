@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/battery_save.h"
+#include "host/settings_folder.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "tests/host_outputs/fake_machine.h"
@@ -161,7 +162,7 @@ TEST_F(BatterySave, SavePathsNamingTheRomAreRefused) {
 TEST_F(BatterySave, DefaultPathIsBesideTheProgram) {
     std::string program = dir.file("bin/QuarleNativeHost");
     ASSERT_TRUE(path_make_folder(dir.file("bin").c_str(), 0755));
-    battery_save_set_program_path(program.c_str());
+    settings_folder_set_program_path(program.c_str());
     char out[1024];
     struct Case {
         const char *rom, *extension, *expected;
@@ -179,11 +180,19 @@ TEST_F(BatterySave, DefaultPathIsBesideTheProgram) {
     EXPECT_TRUE(stat(dir.file("bin/saves").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
     EXPECT_FALSE(default_save_path("/games/game.nes", "sav", out, 10));
 
+    // Neither the program's folder nor the user's state folder can hold it.
     write_text(dir.file("blocked"), "a file where the program folder's saves would go");
     std::string blocked = dir.file("blocked/host");
-    battery_save_set_program_path(blocked.c_str());
+    settings_folder_set_program_path(blocked.c_str());
+    const char *state = getenv("XDG_STATE_HOME");
+    std::string saved_state = state ? state : "";
+    setenv("XDG_STATE_HOME", dir.file("blocked").c_str(), 1);
     EXPECT_FALSE(default_save_path("game.nes", "sav", out, sizeof out));
-    battery_save_set_program_path(nullptr);
+    if (state)
+        setenv("XDG_STATE_HOME", saved_state.c_str(), 1);
+    else
+        unsetenv("XDG_STATE_HOME");
+    settings_folder_set_program_path(nullptr);
 }
 
 } // namespace
