@@ -3,6 +3,8 @@
 // the status registers, side replacement and the "FDSM" section.
 #include <gtest/gtest.h>
 
+#include <math.h>
+
 #include "console/mapper.h"
 #include "tests/fds/fds_support.h"
 
@@ -335,6 +337,48 @@ TEST(FdsDrive, TheHashesFollowTheDriveTheSideAndTheDiskBytes) {
     fds_write_reg(0x4024, 0x42);
     spin_up(MOTOR | START);
     EXPECT_NE(hw_memory_hash(), memory);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FdsDrive, ALoadedCartridgeRecordKeepsTheDiskSoundsArithmeticSound) {
+    ASSERT_TRUE(load_blank(one_file_side({1}), config(2)));
+    struct Case {
+        const char *what;
+        void (*edit)(FdsSoundState &);
+        bool ok;
+    } cases[] = {
+        {"as it is", [](FdsSoundState &) {}, true},
+        {"filter off", [](FdsSoundState &s) { s.filter_on = 0; }, false},
+        {"another coefficient", [](FdsSoundState &s) { s.filter_k = 1e300; }, false},
+        {"a filter state out of scale", [](FdsSoundState &s) { s.filter_state = 2.0; }, false},
+        {"a filter state that is no number", [](FdsSoundState &s) { s.filter_state = NAN; },
+         false},
+        {"a modulator offset past the formula", [](FdsSoundState &s) { s.mod_output = 1 << 30; },
+         false},
+        {"positions and volume out of range (masked at use)",
+         [](FdsSoundState &s) {
+             s.wave_pos = 200;
+             s.mod_pos = 99;
+             s.master_volume = 9;
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        CartState *loaded = new CartState(cart);
+        c.edit(loaded->regs.fds.sound);
+        char why[160] = "";
+        EXPECT_EQ(cart_state_check(loaded, why, sizeof why), c.ok) << c.what << ": " << why;
+        delete loaded;
+    }
+    // Indexes a record may carry are masked where they are used.
+    drive().sound.wave_pos = 200;
+    drive().sound.master_volume = 9;
+    drive().position = 0xFFFFFF00u;
+    fds_cpu_clock();
+    EXPECT_LE(drive().sound.level, 63);
 }
 
 } // namespace
