@@ -58,9 +58,12 @@ struct DiskSet {
     uint32_t bytes_written;
     uint64_t change_counter;
     FdsWriteRun run;
+    // A byte was stored since the motor last started: the write may go on
+    // in the next block, after read steps between them.
+    uint8_t wrote_since_motor_start;
 };
 
-DiskSet disk = {{}, &profile_rows[0], nullptr, 0, -1, 0, 0, 0, 0, {}};
+DiskSet disk = {{}, &profile_rows[0], nullptr, 0, -1, 0, 0, 0, 0, {}, 0};
 
 constexpr uint64_t FNV64_PRIME = 0x100000001B3ull;
 constexpr uint32_t FDSM_HEADER = 96;
@@ -147,6 +150,7 @@ void disk_store(FdsSide *side, uint32_t at, uint8_t byte, uint32_t *flags) {
         changed = true;
     }
     *flags |= 0x20;
+    disk.wrote_since_motor_start = 1;
     FdsWriteRun &run = disk.run;
     if (!run.open) {
         memset(&run, 0, sizeof run);
@@ -387,6 +391,7 @@ void fds_write_reg(uint16_t address, uint8_t value) {
         cart.mirroring = (value & 8) ? MIRROR_HORIZONTAL : MIRROR_VERTICAL;
         clear_disk_irq(address);
         if (motor_changed) push(EV_FDS_MOTOR, 0, motor);
+        if (motor_changed && motor) disk.wrote_since_motor_start = 0;
         break;
     }
     case 0x4026: d.ext_out = value; break;
@@ -507,6 +512,7 @@ void fds_power_on(void) {
     memset(&d, 0, sizeof d);
     d.disk_regs = d.sound_regs = 1;
     memset(&disk.run, 0, sizeof disk.run);
+    disk.wrote_since_motor_start = 0;
     fds_sound_reset();
     fds_sound_set_mode(disk.config.profile);
     cart.mirroring = MIRROR_VERTICAL;
@@ -565,6 +571,10 @@ bool fds_motor_on(void) {
 
 bool fds_writing(void) {
     return fds_motor_on() && disk.run.open;
+}
+
+bool fds_write_pending(void) {
+    return fds_motor_on() && (disk.run.open || disk.wrote_since_motor_start);
 }
 
 uint64_t fds_change_counter(void) {

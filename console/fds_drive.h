@@ -74,6 +74,10 @@ const uint8_t *fds_side_data(int side, uint32_t *length);
 const uint8_t *fds_side_pristine(int side, uint32_t *length);
 bool fds_motor_on(void);
 bool fds_writing(void);
+// A disk write is under way: a write run is open, or the motor still runs
+// after a byte was stored since it last started (a save's next block may
+// follow after read steps). Bounded: the motor stops at the side's end.
+bool fds_write_pending(void);
 bool cart_is_fds(void);
 uint64_t fds_change_counter(void);
 uint32_t fds_disk_bytes_written(void);

@@ -5,11 +5,16 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <initializer_list>
+
 #include "console/build_identity.h"
 #include "console/cart.h"
 #include "console/event_ring.h"
+#include "console/disk_commands.h"
 #include "console/fds_bios.h"
+#include "console/fds_hle.h"
 #include "console/fds_image.h"
+#include "console/fds_save.h"
 #include "console/frame_runner.h"
 #include "console/machine.h"
 #include "console/ppu.h"
@@ -24,6 +29,7 @@
 #include "host/save_state.h"
 #include "host/window_options.h"
 #include "platform/error_text.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -89,8 +95,65 @@ const char *program_title(const RunOptions *o) {
     return o->rom;
 }
 
-// The build's own BIOS path (game.toml [fds] bios): none in this build.
+// The build's own BIOS path and fast-load words (game.toml [fds] bios and
+// hle): none in this build.
 const char *const BUILD_FDS_BIOS = "";
+const char *const BUILD_FDS_HLE = nullptr;
+
+// The fast-load words of one source; false (with its message) on an unknown word.
+bool hle_source(int source, const char *words, const char *refusal) {
+    int8_t values[2];
+    const char *bad = nullptr;
+    if (!fds_hle_words(words, values, &bad)) {
+        fprintf(stderr, refusal, bad);
+        return false;
+    }
+    fds_hle_set_source(source, values[0], values[1]);
+    return true;
+}
+
+// The rest of step 7: the disk save and the IPS patches (never the image),
+// the scheduled disk events, and the fast-load features from their sources.
+bool disk_set_up(const RunOptions *o, const uint8_t *image, uint32_t size,
+                 const FdsConfig *config, const FdsBiosCheck *bios) {
+    const char *disk_save = o->no_save ? nullptr : o->save_file;
+    for (const char *path : {disk_save, o->fds_export_ips, o->fds_import_ips}) {
+        if (path && path_same_file(path, o->rom)) {
+            fprintf(stderr, "%s is the disk image; saves never write the image\n", path);
+            return false;
+        }
+    }
+    if (disk_save && o->fds_export_ips && path_same_file(disk_save, o->fds_export_ips)) {
+        fputs("the disk save and --fds-export-ips must be different files\n", stderr);
+        return false;
+    }
+    disk_events_clear();
+    disk_controller_reset(nullptr);
+    disk_commands_link();
+    for (int i = 0; i < o->fds_event_count; i++) {
+        const FdsEventRequest &e = o->fds_events[i];
+        static const char *const words[] = {"eject", "insert", "select"};
+        const char *argument = strchr(e.text, '=');
+        if (!disk_command_parse(e.frame, words[e.action], argument ? argument + 1 : nullptr)) {
+            fputs("--fds-event: FRAME:eject, FRAME:insert[=SIDE] or FRAME:select=SIDE\n", stderr);
+            return false;
+        }
+    }
+    if (!fds_disk_save_load(disk_save, o->fds_import_ips, o->fds_export_ips, image, size, config))
+        return false;
+    FdsHleAnchor anchor;
+    fds_hle_anchor(bios->path, bios->crc, &anchor);
+    fds_hle_set_anchor(&anchor);
+    fds_hle_reset_sources();
+    if (!hle_source(FDS_HLE_GAME_TOML, BUILD_FDS_HLE, "game.toml [fds] hle: unknown word at '%s'\n") ||
+        !hle_source(FDS_HLE_ENV, getenv("VELMORANT_FDS_HLE"),
+                    "VELMORANT_FDS_HLE: unknown word at '%s' (auto-swap, fast-load, all, off)\n") ||
+        !hle_source(FDS_HLE_CLI, o->fds_hle,
+                    "--fds-hle: unknown word at '%s' (auto-swap, fast-load, all, off)\n"))
+        return false;
+    fds_hle_apply(true);
+    return true;
+}
 
 // Step 7: the BIOS resolved and checked, the disk system loaded.
 bool load_disk_system(const RunOptions *o, const uint8_t *image, uint32_t size) {
@@ -137,11 +200,13 @@ bool load_disk_system(const RunOptions *o, const uint8_t *image, uint32_t size) 
     config.boot_side = o->fds_boot_side == -2 ? 0 : o->fds_boot_side;
     const bool loaded = cart_load_fds(bios.bytes, FDS_BIOS_BYTES, image, size, &config);
     free(bios.bytes);
+    bios.bytes = nullptr;
     if (!loaded) {
         diag_error_print("cannot load disk image %s\n", o->rom);
         return false;
     }
     frame_log_set_disk_sound(fds_sound_state_bytes);
+    if (!disk_set_up(o, image, size, &config, &bios)) return false;
     const int sides = fds_side_count();
     printf("fds: %s, %d side%s, BIOS %s (CRC32 %08X), drive %s\n", o->rom, sides,
            sides == 1 ? "" : "s", bios.path, bios.crc, fds_current_side() >= 0 ? "loaded" : "empty");
@@ -254,7 +319,8 @@ int main_run(int argc, char **argv) {
 
     if (!load_checked_image(&options)) return 2;
 
-    const char *cart_save = options.no_save ? nullptr : options.save_file;
+    // A disk program's --save-file is its disk save (step 7).
+    const char *cart_save = options.no_save || cart_is_fds() ? nullptr : options.save_file;
     const char *datach_save = options.no_save ? nullptr : options.datach_save_file;
     if (!battery_save_paths_check(options.rom, cart_save, datach_save)) return 2;
     if (!load_battery_save(cart_save, SAVE_REGION_CART)) return 2;

@@ -2,6 +2,7 @@
 // machine's disk links, for test programs that build the cartridge code
 // alone and do not look at them.
 #include "console/event_ring.h"
+#include "console/host_interface.h"
 #include "console/machine.h"
 #include "console/ram_views.h"
 
@@ -12,3 +13,10 @@ bool ram_view_watched(uint16_t) {
     return false;
 }
 DiskSystemLinks disk_system_links;
+uint32_t event_ring_frame;
+bool hw_peek(uint16_t, uint8_t *) {
+    return false;
+}
+extern "C" {
+uint32_t hw_dma_stalls;
+}

@@ -179,7 +179,7 @@ TEST(HostOptions, ValidFormsGiveTheirValues) {
     EXPECT_EQ(o.fds_events[1].side, 0);
     EXPECT_EQ(o.present_width, 1920);
     EXPECT_EQ(o.present_height, 1080);
-    EXPECT_STREQ(o.unavailable, "--fds-event"); // the first of those not built yet
+    EXPECT_EQ(o.unavailable, nullptr); // every one of these is built
 
     Parsed defaults = parse({});
     EXPECT_EQ(defaults.options.frames, 600);
@@ -270,7 +270,6 @@ int main_run_with(std::vector<std::string> args, std::string *err) {
 
 TEST(HostOptions, RunsThisProgramCannotDoYetAreRefusedFirst) {
     const Refusal cases[] = {
-        {{"game.nes", "--fds-hle", "on"}, "--fds-hle is not available in this build yet\n"},
         {{"game.nes", "--ram-view-list", "v.txt"},
          "--ram-view-list is not available in this build yet\n"},
         {{"game.nes", "--barcode", "4901234567894"},

@@ -225,12 +225,7 @@ ask_side_b:
         jsr BIOS_LOAD_FILES
         beq @loaded
         inc ATTEMPTS
-@out:   lda DRIVE_STATUS        ; the disk comes out ...
-        and #1
-        beq @out
-@in:    lda DRIVE_STATUS        ; ... and goes back in
-        and #1
-        bne @in
+        wait_disk_change
         jmp @try
 @loaded:
         lda SIDE_B_ENTRY

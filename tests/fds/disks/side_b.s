@@ -1,8 +1,14 @@
 ; Side B of the two-side test disk: one file, the program side A's program
-; loads by side B's disk ID and starts. It reports, then polls the drive
-; status without end, as a program waiting for a disk change does.
+; loads by side B's disk ID and starts. It reports, then waits for the disk
+; to change by polling the drive status, as a program waiting for the
+; player does; each time the disk comes back it spins the motor up to the
+; head's first byte (disk activity, no disk-ID check) and counts the change
+; at CHANGES.
 
 .include "disk.inc"
+
+FDS_CTRL        = $4025
+CHANGES         = $6081
 
 .segment "SIDE"
         disk_info 1, 0
@@ -20,8 +26,22 @@ side_b_start:
         bne @text
 @done:  lda #0
         sta PROTO_STATUS
-@poll:  lda DRIVE_STATUS
-        jmp @poll
+@change:
+        wait_disk_change
+        inc CHANGES
+        lda #$2E                ; the motor from the start of the side
+        sta FDS_CTRL
+        lda #$2D
+        sta FDS_CTRL
+@spin:  lda DRIVE_STATUS
+        and #3
+        beq @read               ; in the drive and reading
+        and #1
+        beq @spin
+        bne @change             ; taken out again meanwhile
+@read:  lda #$2E
+        sta FDS_CTRL
+        jmp @change
 text_ok:
         .byte "SIDE B OK", 0
 side_b_end:
