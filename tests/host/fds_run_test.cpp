@@ -247,6 +247,31 @@ TEST(FdsRun, AStateInTheMiddleOfASwapContinuesIt) {
     }
     EXPECT_NE(line_starting(a.out, "fds: side 1 in the drive"), "");
     EXPECT_NE(line_starting(b.out, "fds: side 1 in the drive"), "");
+
+    // An "FDSH" section a byte short, or a "HOST" section of another version.
+    std::ifstream file(state, std::ios::binary);
+    const std::string image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (const char *tag : {"FDSH", "HOST"}) {
+        std::string bad = image;
+        const size_t at = bad.find(tag);
+        ASSERT_NE(at, std::string::npos) << tag;
+        if (tag[0] == 'F') {
+            bad[at + 4] = 79;
+            bad.erase(at + 8, 1);
+        } else {
+            bad[at + 8] = 2;
+        }
+        const std::string path = (dir.path() / "bad.state").string();
+        std::ofstream(path, std::ios::binary) << bad;
+        const MainRun r = run_main({disk("twoside.fds"), "--fds-bios", bios, "--headless",
+                                    "--frames", "150", "--load-state", path});
+        EXPECT_EQ(r.code, 2) << tag;
+        EXPECT_EQ(r.err, "--load-state " + path + ": " +
+                             (tag[0] == 'F' ? "save state of another disk image or FDS options"
+                                            : "save state's host section does not match this host") +
+                             "\n")
+            << tag;
+    }
 }
 
 } // namespace
