@@ -161,6 +161,10 @@ bool cart_image_header(const uint8_t *image, uint32_t length, CartHeader *out);
 // given); true when a row matched.
 bool cart_db_lookup(CartHeader *header, const uint8_t *prg_chr, uint32_t length);
 bool cart_load_ines(const uint8_t *image, uint32_t length);
+// Larger than any image file the loader can take (a header, a trainer, and
+// PRG and CHR ROMs of 64 MB each), so that readers of image files stop
+// there instead of at the end of memory.
+enum : uint32_t { CART_IMAGE_FILE_LIMIT = 130u << 20 };
 uint32_t crc32_update(uint32_t crc, const uint8_t *bytes, uint32_t length);
 bool cart_metadata_matches(const CartHeader *header, uint32_t expected, bool pal);
 uint32_t cart_metadata_hash(const CartHeader *header, uint8_t nes2, uint8_t timing);

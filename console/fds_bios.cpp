@@ -1,6 +1,6 @@
 // The disk-system BIOS check. Files are read without blocking and never
-// beyond one byte more than a BIOS (platform/bounded_read.h), so a FIFO or
-// a huge file named as the BIOS is refused at once.
+// beyond one byte more than a BIOS (platform/file_read.h), so a FIFO or a
+// huge file named as the BIOS is refused at once.
 #include "console/fds_bios.h"
 
 #include <stdio.h>
@@ -8,7 +8,7 @@
 #include <string.h>
 
 #include "console/cart.h"
-#include "platform/bounded_read.h"
+#include "platform/file_read.h"
 
 #ifndef QUARLE_FDS_BIOS_CRC32
 #define QUARLE_FDS_BIOS_CRC32 0x5E607DCFu
@@ -87,18 +87,17 @@ int check_one(const char *path, uint32_t expected_crc, bool keep_bytes, FdsBiosC
         return out->status;
     }
     uint8_t *bytes = (uint8_t *)malloc(BIOS_BYTES + 1);
-    const BoundedRead read = bytes ? bounded_read(path, bytes, BIOS_BYTES + 1) : BoundedRead{};
-    if (!bytes || (read.status != BOUNDED_READ_OK && read.status != BOUNDED_READ_TOO_LARGE)) {
-        *missing = bytes && read.status == BOUNDED_READ_CANNOT_OPEN;
+    size_t length = 0;
+    FileReadResult read = {};
+    if (!bytes || !file_read_prefix(path, bytes, BIOS_BYTES + 1, &length, &read)) {
+        *missing = bytes && read.status == FILE_READ_OPEN_FAILED;
         free(bytes);
         snprintf(out->message, sizeof out->message, "Cannot read %s", path);
         return out->status;
     }
     // A larger file is not read to its end: its size is what it says.
-    out->size = read.length;
-    if (read.status == BOUNDED_READ_TOO_LARGE)
-        out->size = read.file_size > read.length ? read.file_size : read.length + 1;
-    out->crc = crc32_update(0, bytes, (uint32_t)read.length);
+    out->size = read.size > length ? read.size : length;
+    out->crc = crc32_update(0, bytes, (uint32_t)length);
     if (out->size == out->expected_size && out->size == BIOS_BYTES &&
         out->crc == out->expected_crc) {
         out->status = FDS_BIOS_OK;
@@ -140,9 +139,9 @@ void fds_bios_sidecar_read(const char *bios_path, FdsBiosSidecar *out) {
     if (!fds_bios_sidecar_path(bios_path, path, sizeof path)) return;
     char *text = (char *)malloc(SIDECAR_LIMIT);
     if (!text) return;
-    const BoundedRead read = bounded_read(path, text, SIDECAR_LIMIT);
-    if (read.status == BOUNDED_READ_OK || read.status == BOUNDED_READ_TOO_LARGE) {
-        const char *end = text + read.length;
+    size_t length = 0;
+    if (file_read_prefix(path, (uint8_t *)text, SIDECAR_LIMIT, &length, nullptr)) {
+        const char *end = text + length;
         for (const char *line = text; line < end;) {
             const char *next = (const char *)memchr(line, '\n', (size_t)(end - line));
             const char *line_end = next ? next : end;

@@ -13,7 +13,7 @@
 #include "console/event_ring.h"
 #include "console/fds_image.h"
 #include "platform/atomic_file.h"
-#include "platform/bounded_read.h"
+#include "platform/file_read.h"
 #include "platform/error_text.h"
 
 namespace {
@@ -256,15 +256,14 @@ bool fds_image_identity(const uint8_t *image, uint32_t size, int layout, FdsImag
 
 uint8_t *fds_read_whole_file(const char *path, size_t limit, size_t *size, bool *not_found,
                              int *error) {
-    BoundedRead read;
-    uint8_t *bytes = bounded_read_all(path, limit, &read);
-    if (size) *size = bytes ? read.length : 0;
-    if (not_found) *not_found = read.status == BOUNDED_READ_CANNOT_OPEN && read.error == ENOENT;
-    if (error)
-        *error = read.status == BOUNDED_READ_TOO_LARGE  ? EFBIG
-                 : read.status == BOUNDED_READ_NOT_REGULAR ? (read.error ? read.error : EINVAL)
-                                                            : read.error;
-    return bytes;
+    FileReadResult read;
+    uint8_t *bytes = nullptr;
+    size_t length = 0;
+    const bool ok = file_read_all(path, limit, &bytes, &length, &read);
+    if (size) *size = ok ? length : 0;
+    if (not_found) *not_found = read.status == FILE_READ_OPEN_FAILED && read.error == ENOENT;
+    if (error) *error = ok ? 0 : read.error ? read.error : EINVAL;
+    return ok ? bytes : nullptr;
 }
 
 void fds_disk_save_reset(void) {

@@ -11,6 +11,7 @@
 #include "console/machine.h"
 #include "host/settings_folder.h"
 #include "platform/atomic_file.h"
+#include "platform/file_read.h"
 #include "platform/paths.h"
 
 bool default_save_path(const char *rom, const char *extension, char *out, size_t capacity) {
@@ -34,20 +35,24 @@ bool load_battery_save(const char *path, int region) {
         fprintf(stderr, "save region %u has no nonvolatile storage\n", (unsigned)region);
         return false;
     }
-    FILE *f = fopen(path, "rb");
-    if (!f) {
-        if (errno == ENOENT) return true;
-        fprintf(stderr, "cannot read save %s: %s\n", path, strerror(errno));
+    // A valid save is exactly the region's size: nothing longer is read.
+    uint8_t *bytes = nullptr;
+    size_t got = 0;
+    FileReadResult result;
+    if (!file_read_all(path, size, &bytes, &got, &result)) {
+        if (result.status == FILE_READ_OPEN_FAILED && result.error == ENOENT) return true;
+        if (result.status == FILE_READ_TOO_LARGE) {
+            fprintf(stderr, "invalid save %s: expected exactly %zu bytes\n", path, (size_t)size);
+        } else if (result.status == FILE_READ_OPEN_FAILED || result.status == FILE_READ_FAILED) {
+            fprintf(stderr, "cannot read save %s: %s\n", path, strerror(result.error));
+        } else {
+            char reason[160];
+            file_read_reason(&result, reason, sizeof reason);
+            fprintf(stderr, "cannot read save %s: %s\n", path, reason);
+        }
         return false;
     }
-    // One byte more than the region, so that a longer file shows itself.
-    uint8_t *bytes = (uint8_t *)malloc((size_t)size + 1);
-    bool ok = false;
-    if (bytes) {
-        size_t got = fread(bytes, 1, (size_t)size + 1, f);
-        ok = got == size && !ferror(f) && hw_save_region_put(region, bytes, size);
-    }
-    fclose(f);
+    const bool ok = got == size && hw_save_region_put(region, bytes, size);
     free(bytes);
     if (!ok) fprintf(stderr, "invalid save %s: expected exactly %zu bytes\n", path, (size_t)size);
     return ok;

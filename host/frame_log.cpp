@@ -7,6 +7,7 @@
 #include "console/frame_runner.h"
 #include "console/host_interface.h"
 #include "console/machine.h"
+#include "platform/file_write.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ bool frame_log_write_record(FILE *out, uint32_t frame) {
 
 bool frame_log_open(const char *path, bool at_line240, long first, long last) {
     if (frame_log.file) frame_log_close();
-    FILE *f = fopen(path, "wb");
+    FILE *f = output_file_open(path);
     if (!f) return false;
     if (!frame_log_write_header(f)) {
         fclose(f);

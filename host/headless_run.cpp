@@ -1,6 +1,7 @@
 #include "host/headless_run.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "console/build_identity.h"
@@ -28,6 +29,7 @@
 #include "host/screenshot.h"
 #include "host/wav_writer.h"
 #include "platform/clock.h"
+#include "platform/file_write.h"
 
 namespace {
 
@@ -44,6 +46,8 @@ struct HeadlessRun {
     AccCoinDriver driver;
     AccCoinSpam spam;
     long first_frame; // the frame a loaded state continues at, else 0
+    uint8_t *state;   // --load-state's file, read with the inputs, until applied
+    size_t state_size;
     double started;    // seconds, at the first frame
     long load_frames;  // of a disk program, inside fast-load spans
     double load_seconds;
@@ -64,7 +68,7 @@ bool close_written(FILE *file) {
 
 // A dump of the machine into its own file.
 void write_dump(HeadlessRun *run, const char *path, void (*dump)(FILE *)) {
-    FILE *file = fopen(path, "w");
+    FILE *file = output_file_open(path);
     if (!file) return output_failed(run, path);
     dump(file);
     if (!close_written(file)) output_failed(run, path);
@@ -140,11 +144,15 @@ void print_end_of_run(const HeadlessRun *run, long frames) {
     }
 }
 
-// --load-state: the machine continues at the state's frame.
+// --load-state: the machine continues at the state's frame (the file was
+// read with the other inputs).
 bool load_start_state(HeadlessRun *run) {
     const char *path = run->options->load_state;
     char message[256] = "";
-    if (!state_load(path, message, sizeof message)) {
+    const bool applied = state_apply_image(run->state, run->state_size, message, sizeof message);
+    free(run->state);
+    run->state = nullptr;
+    if (!applied) {
         fprintf(stderr, "--load-state %s: %s\n", path, message);
         return false;
     }
@@ -171,11 +179,33 @@ bool save_states_of_frame(const RunOptions *o, long f) {
     return ok;
 }
 
+// The run's input files, read before any output is opened: a script or
+// state that cannot be read ends the run with nothing written.
+bool load_inputs(HeadlessRun *run) {
+    const RunOptions *o = run->options;
+    if (o->input_script && !input_script_load(o->input_script)) return false;
+    char message[256] = "";
+    if (o->load_state &&
+        !state_read_file(o->load_state, &run->state, &run->state_size, message, sizeof message)) {
+        fprintf(stderr, "--load-state %s: %s\n", o->load_state, message);
+        return false;
+    }
+    if (o->zapper_input) {
+        if (o->zapper_port <= 0) {
+            fputs("--zapper-input needs a Zapper port\n", stderr);
+            return false;
+        }
+        if (!zapper_input_load(o->zapper_input)) return false;
+    }
+    return true;
+}
+
 // Everything before the first frame; false ends the run with code 2.
 bool start_outputs(HeadlessRun *run) {
     const RunOptions *o = run->options;
+    if (!load_inputs(run)) return false;
     if (o->hash_out) {
-        run->hash_file = fopen(o->hash_out, "w");
+        run->hash_file = output_file_open(o->hash_out);
         if (!run->hash_file) {
             fprintf(stderr, "cannot write %s\n", o->hash_out);
             return false;
@@ -184,7 +214,7 @@ bool start_outputs(HeadlessRun *run) {
         cyc_trace_enabled = 1;
     }
     if (o->trace_frame >= 0 && o->trace_out) {
-        run->trace_file = fopen(o->trace_out, "w");
+        run->trace_file = output_file_open(o->trace_out);
         if (!run->trace_file) {
             fprintf(stderr, "cannot write %s\n", o->trace_out);
             return false;
@@ -223,17 +253,9 @@ bool start_outputs(HeadlessRun *run) {
     if (o->spam && !acccoin_spam_start(&run->spam, (int)o->spam_page, (int)o->spam_row,
                                        (uint32_t)o->spam_seed, !o->spam_no_dpad, stdout))
         return false;
-    if (o->input_script && !input_script_load(o->input_script)) return false;
     if (o->load_state && !load_start_state(run)) return false;
     disk_events_skip_before(run->first_frame);
-    if (o->zapper_input) {
-        if (o->zapper_port <= 0) {
-            fputs("--zapper-input needs a Zapper port\n", stderr);
-            return false;
-        }
-        if (!zapper_input_load(o->zapper_input)) return false;
-        zapper_input_skip_before(run->first_frame);
-    }
+    if (o->zapper_input) zapper_input_skip_before(run->first_frame);
     if (o->extra_scanlines >= 0 && !hw_set_extra_scanlines((uint32_t)o->extra_scanlines)) {
         fputs("--extra-scanlines requires an MMC1 or MMC3 cartridge\n", stderr);
         return false;
@@ -338,12 +360,15 @@ void finish_outputs(HeadlessRun *run, long frames, const char *cart_save,
                     const char *datach_save) {
     const RunOptions *o = run->options;
     if (o->ring_out) {
-        FILE *file = fopen(o->ring_out, "w");
+        FILE *file = output_file_open(o->ring_out);
         if (!file) {
             output_failed(run, o->ring_out);
         } else {
-            event_ring_dump(file, (uint32_t)o->ring_first,
-                            o->ring_last < 0 ? 0xFFFFFFFFu : (uint32_t)o->ring_last);
+            // Frames count in 32 bits in the ring: a bound above that is the end.
+            const long top = 0xFFFFFFFFL;
+            event_ring_dump(file, (uint32_t)(o->ring_first < top ? o->ring_first : top),
+                            o->ring_last < 0 || o->ring_last > top ? 0xFFFFFFFFu
+                                                                   : (uint32_t)o->ring_last);
             if (!close_written(file)) output_failed(run, o->ring_out);
         }
     }
@@ -383,6 +408,8 @@ void abandon_outputs(HeadlessRun *run) {
     }
     input_script_clear();
     zapper_input_clear();
+    free(run->state);
+    run->state = nullptr;
 }
 
 } // namespace

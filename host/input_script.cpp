@@ -144,14 +144,12 @@ static bool read_step_line(void *path, char *line, int, bool) {
     return script_append(&script.steps, &step, sizeof step, FIRST_CAPACITY, (const char *)path, "");
 }
 
-bool input_script_load(const char *path) {
-    input_script_clear();
-    script_disk_events = 0;
-    bool ok = script_read_file(path, "", read_step_line, (void *)path);
+// After the lines were read: the steps in frame order, or nothing at all.
+static bool finish_steps(const char *name, bool ok) {
     if (ok && script.steps.count > 0) {
         script.order = (int *)malloc((size_t)script.steps.count * sizeof(int));
         if (!script.order) {
-            fprintf(stderr, "cannot read %s: out of memory\n", path);
+            fprintf(stderr, "cannot read %s: out of memory\n", name);
             ok = false;
         } else {
             for (int i = 0; i < script.steps.count; i++) script.order[i] = i;
@@ -163,8 +161,20 @@ bool input_script_load(const char *path) {
         return false;
     }
     printf("input: %d steps, %d disk events from %s\n", script.steps.count, script_disk_events,
-           path);
+           name);
     return true;
+}
+
+bool input_script_load(const char *path) {
+    input_script_clear();
+    script_disk_events = 0;
+    return finish_steps(path, script_read_file(path, "", read_step_line, (void *)path));
+}
+
+bool input_script_load_text(const char *name, const char *text, size_t size) {
+    input_script_clear();
+    script_disk_events = 0;
+    return finish_steps(name, script_read_text(text, size, read_step_line, (void *)name));
 }
 
 int input_script_step_count(void) {
@@ -237,6 +247,14 @@ bool zapper_input_load(const char *path) {
     zapper_input_clear();
     ZapperReading reading = {path, 0};
     const bool ok = script_read_file(path, "Zapper input ", read_zapper_line, &reading);
+    if (!ok) zapper_input_clear();
+    return ok;
+}
+
+bool zapper_input_load_text(const char *name, const char *text, size_t size) {
+    zapper_input_clear();
+    ZapperReading reading = {name, 0};
+    const bool ok = script_read_text(text, size, read_zapper_line, &reading);
     if (!ok) zapper_input_clear();
     return ok;
 }

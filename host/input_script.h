@@ -3,6 +3,7 @@
 // schedule ("FRAME X Y TRIGGER" lines) of headless runs.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 // One step: from `frame` on, player's pad holds `buttons`.
@@ -20,6 +21,8 @@ struct ZapperRow {
 // Reads the pad script, replacing the one loaded before. Prints
 // "input: ..." on success and the reason on failure (nothing is kept then).
 bool input_script_load(const char *path);
+// The same for a script's text already read (`name` for the messages).
+bool input_script_load_text(const char *name, const char *text, size_t size);
 void input_script_clear(void);
 int input_script_step_count(void);
 const InputStep *input_script_steps(void);
@@ -38,6 +41,7 @@ bool window_input_step(long frame, uint8_t *pads, int count);
 // Reads the Zapper schedule, replacing the one loaded before; prints the
 // reason on failure (nothing is kept then).
 bool zapper_input_load(const char *path);
+bool zapper_input_load_text(const char *name, const char *text, size_t size);
 void zapper_input_clear(void);
 int zapper_input_row_count(void);
 const ZapperRow *zapper_input_rows(void);

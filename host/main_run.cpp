@@ -24,59 +24,30 @@
 #include "host/game_extension.h"
 #include "host/headless_run.h"
 #include "host/mod_hooks.h"
+#include "host/output_guard.h"
 #include "host/presentation_layers.h"
 #include "host/run_options.h"
 #include "host/save_state.h"
 #include "host/window_options.h"
-#include "platform/error_text.h"
+#include "platform/file_read.h"
 #include "platform/paths.h"
 
 namespace {
 
-// Larger than any image a cartridge header can describe (two 64 MB ROMs
-// and a trainer), so reading stops well before memory runs out.
-const long ROM_FILE_LIMIT = 130L * 1024 * 1024;
-
 bool saves_enabled = true;
 
-// Reads the whole file. On failure *reason says why (the file then counts as
-// empty and is refused as a cartridge).
+// Reads the whole file: a regular file no larger than any cartridge or disk
+// image. On failure *reason says why (the file then counts as empty and is
+// refused as a cartridge).
 bool read_rom_file(const char *path, uint8_t **data, uint32_t *size, char *reason,
                    size_t capacity) {
-    *data = nullptr;
+    FileReadResult result;
+    size_t length = 0;
     *size = 0;
-    FILE *file = fopen(path, "rb");
-    if (!file) {
-        system_error_text(errno, reason, capacity);
+    if (!file_read_all(path, CART_IMAGE_FILE_LIMIT, data, &length, &result)) {
+        file_read_reason(&result, reason, capacity);
         return false;
     }
-    long length = -1;
-    if (fseek(file, 0, SEEK_END) == 0) length = ftell(file);
-    if (length < 0 || fseek(file, 0, SEEK_SET) != 0) {
-        system_error_text(errno, reason, capacity);
-        fclose(file);
-        return false;
-    }
-    if (length > ROM_FILE_LIMIT) {
-        snprintf(reason, capacity, "%ld bytes is more than any cartridge image holds", length);
-        fclose(file);
-        return false;
-    }
-    uint8_t *bytes = (uint8_t *)malloc(length > 0 ? (size_t)length : 1);
-    if (!bytes) {
-        snprintf(reason, capacity, "out of memory for %ld bytes", length);
-        fclose(file);
-        return false;
-    }
-    const size_t got = fread(bytes, 1, (size_t)length, file);
-    const bool failed = ferror(file) || got != (size_t)length;
-    fclose(file);
-    if (failed) {
-        snprintf(reason, capacity, "the file could not be read whole");
-        free(bytes);
-        return false;
-    }
-    *data = bytes;
     *size = (uint32_t)length;
     return true;
 }
@@ -323,6 +294,9 @@ int main_run(int argc, char **argv) {
     const char *cart_save = options.no_save || cart_is_fds() ? nullptr : options.save_file;
     const char *datach_save = options.no_save ? nullptr : options.datach_save_file;
     if (!battery_save_paths_check(options.rom, cart_save, datach_save)) return 2;
+    // The disk save is the disk program's output in the battery save's place.
+    const char *disk_save = cart_is_fds() && !options.no_save ? options.save_file : nullptr;
+    if (!output_guard_check(&options, disk_save ? disk_save : cart_save, datach_save)) return 2;
     if (!load_battery_save(cart_save, SAVE_REGION_CART)) return 2;
     if (!load_battery_save(datach_save, SAVE_REGION_DATACH)) return 2;
 

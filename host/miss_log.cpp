@@ -2,6 +2,8 @@
 // read, and the file is always rewritten in the 4 KB bank form.
 #include "host/miss_log.h"
 
+#include <ctype.h>
+#include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -9,6 +11,9 @@
 
 #include "console/host_interface.h"
 #include "platform/atomic_file.h"
+#include "platform/file_read.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -43,49 +48,112 @@ int miss_popcount(const uint8_t *row) {
     return n;
 }
 
+// Reads a hexadecimal number (optional blanks and "0x" before it) of at
+// most 0xFFFFFFFF; false when there is none or it is larger.
+bool miss_hex(const char **text, uint32_t *out) {
+    const char *p = *text;
+    while (*p == ' ' || *p == '\t') p++;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && isxdigit((unsigned char)p[2])) p += 2;
+    if (!isxdigit((unsigned char)*p)) return false;
+    uint64_t value = 0;
+    for (; isxdigit((unsigned char)*p); p++) {
+        const int c = *p;
+        value = value * 16 + (uint64_t)(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+        if (value > 0xFFFFFFFFu) return false;
+    }
+    *out = (uint32_t)value;
+    *text = p;
+    return true;
+}
+
+// An optional count after blanks: decimal, saturating at 0xFFFFFFFF (the
+// counts saturate there anyway); `count` stays when there is none.
+void miss_count(const char *p, uint32_t *count) {
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+    if (!isdigit((unsigned char)*p)) return;
+    uint64_t value = 0;
+    for (; isdigit((unsigned char)*p); p++) {
+        value = value * 10 + (uint64_t)(*p - '0');
+        if (value > 0xFFFFFFFFu) value = 0xFFFFFFFFu + 1ull; // stays above, never wraps
+    }
+    *count = value > 0xFFFFFFFFu ? 0xFFFFFFFFu : (uint32_t)value;
+}
+
 // One line of an old file into the merged counters; lines of no known form,
 // or naming an address outside $8000-$FFFF or a bank the ROM lacks, are
 // passed over.
 void miss_merge_line(const char *line, uint32_t *merged, uint32_t banks) {
-    unsigned bank = 0, address = 0, count = 1;
-    int n;
+    uint32_t bank = 0, address = 0, count = 1;
+    const char *p = line;
     if (strncmp(line, "4k:", 3) == 0) {
-        n = sscanf(line, "4k:%x:%x %u", &bank, &address, &count);
-        if (n < 2) return;
-    } else if ((n = sscanf(line, "%x:%x %u", &bank, &address, &count)) >= 2) {
+        p += 3;
+        if (!miss_hex(&p, &bank) || *p++ != ':' || !miss_hex(&p, &address)) return;
+    } else if (miss_hex(&p, &bank) && *p == ':') {
+        p++;
+        if (!miss_hex(&p, &address)) return;
         // The older form counted in banks of two 4 KB banks, told apart by
         // address bit 12.
         if (bank >= (banks + 1) / 2) return;
         bank = (bank * 2 + ((address >> 12) & 1)) % banks;
-    } else if ((n = sscanf(line, "%x %u", &address, &count)) >= 1) {
-        if (address < 0x8000 || address > 0xFFFF) return;
-        bank = hw_prg_bank4((uint16_t)address); // cartridge RAM and open bus land past the banks
     } else {
-        return;
+        p = line;
+        if (!miss_hex(&p, &address) || address < 0x8000 || address > 0xFFFF) return;
+        bank = hw_prg_bank4((uint16_t)address); // cartridge RAM and open bus land past the banks
     }
+    miss_count(p, &count);
     if (address < 0x8000 || address > 0xFFFF || bank >= banks) return;
     uint32_t slot = bank * 32768u + (address & 0x7FFF);
     merged[slot] = miss_add(merged[slot], count);
 }
 
-void miss_merge_file(const char *path, uint32_t *merged, uint32_t banks) {
-    FILE *f = fopen(path, "r");
-    if (!f) return; // first run
+// The largest file this log can validly be for `slots` ROM slots: the
+// header, a line for every slot and for every RAM address, and room for
+// the comments.
+uint64_t miss_file_limit(uint32_t slots) {
+    return 4096 + ((uint64_t)slots + MISS_LOG_RAM_ADDRESSES) * 32;
+}
+
+// Adds the old file's counts; true also when there is none yet (the first
+// run). An old file that cannot be read is not replaced: its counts would
+// be lost.
+bool miss_merge_file(const char *path, uint32_t *merged, uint32_t banks, uint32_t slots) {
+    FileReadResult result;
+    const uint64_t limit = miss_file_limit(slots);
+    const int fd = file_open_regular(path, limit, &result);
+    if (fd < 0) {
+        if (result.status == FILE_READ_OPEN_FAILED && result.error == ENOENT) return true;
+        char reason[160];
+        file_read_reason(&result, reason, sizeof reason);
+        fprintf(stderr, "cannot read %s: %s\n", path, reason);
+        return false;
+    }
+    FILE *f = fdopen(fd, "r");
+    if (!f) {
+        close(fd);
+        fprintf(stderr, "cannot read %s: out of memory\n", path);
+        return false;
+    }
     char line[128];
+    uint64_t read_so_far = 0;
     while (fgets(line, sizeof line, f)) {
         size_t length = strlen(line);
+        read_so_far += length;
         bool whole = length > 0 && line[length - 1] == '\n';
         if (!whole && !feof(f)) {
             // Longer than any line this log writes: skip the rest of it.
             int c;
-            while ((c = fgetc(f)) != EOF && c != '\n') {
-            }
+            while ((c = fgetc(f)) != EOF && c != '\n') read_so_far++;
             continue;
         }
         if (line[0] == '#') continue;
         miss_merge_line(line, merged, banks);
+        // A file that keeps growing while it is read is no log of ours.
+        if (read_so_far > limit) break;
     }
+    const bool failed = ferror(f) != 0;
     fclose(f);
+    if (failed) fprintf(stderr, "cannot read %s\n", path);
+    return !failed;
 }
 
 } // namespace
@@ -118,7 +186,10 @@ bool miss_log_write(const char *path, const char *game_name, const MissLogTables
         return false;
     }
     if (t->rom_slots) memcpy(merged, t->rom, t->rom_slots * sizeof(uint32_t));
-    if (banks) miss_merge_file(path, merged, banks);
+    if (banks && !miss_merge_file(path, merged, banks, t->rom_slots)) {
+        free(merged);
+        return false;
+    }
 
     uint32_t rom_lines = 0, ram_lines = 0;
     for (uint32_t i = 0; i < t->rom_slots; i++) rom_lines += merged[i] != 0;

@@ -24,5 +24,7 @@ void miss_log_tables_free(MissLogTables *tables);
 // Adds the counts of the file at `path` (when it exists) to this run's ROM
 // counts, rewrites the file through the atomic replace and prints the run's
 // line. `game_name` null or empty writes "cyc_interp". False (with "cannot
-// write %s") when the file cannot be written; the previous file then stays.
+// write %s") when the file cannot be written, or (with "cannot read %s: "
+// and the reason) when the old file cannot be read; the previous file then
+// stays.
 bool miss_log_write(const char *path, const char *game_name, const MissLogTables *tables);

@@ -5,15 +5,21 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "console/frame_runner.h"
 #include "console/host_interface.h"
 #include "platform/dynamic_library.h"
 #include "platform/file_path.h"
+#include "platform/file_read.h"
 
 namespace {
 
+// Far more than the compiled code of any cartridge needs.
+const uint64_t MODULE_FILE_LIMIT = 256ull << 20;
+
 DynamicLibrary module_handle;
+char module_path[PATH_MAX]; // the loaded module's absolute path
 NativeModuleAbiV1 descriptor;
 uint32_t expected_prg_id;
 uint32_t expected_metadata_hash;
@@ -90,14 +96,30 @@ bool native_module_load(const char *path, char *message, size_t capacity) {
             strerror(error));
         return false;
     }
-    error = path_check_regular_file(full_path);
-    if (error != 0) {
-        say(message, capacity, "Native module is not an accessible file (errno %d: %s).", error,
-            strerror(error));
+    // The file is checked before the dynamic loader maps it: a truncated or
+    // foreign file must be refused with a message, not end the host inside
+    // the loader.
+    FileReadResult opened;
+    const int fd = file_open_regular(full_path, MODULE_FILE_LIMIT, &opened);
+    if (fd < 0) {
+        if (opened.status == FILE_READ_OPEN_FAILED || opened.status == FILE_READ_FOLDER) {
+            say(message, capacity, "Native module is not an accessible file (errno %d: %s).",
+                opened.error, strerror(opened.error));
+        } else {
+            char reason[160];
+            file_read_reason(&opened, reason, sizeof reason);
+            say(message, capacity, "Native module is not an accessible file (%s).", reason);
+        }
+        return false;
+    }
+    char detail[512];
+    const bool sound = dynamic_library_check(fd, opened.size, detail, sizeof detail);
+    close(fd);
+    if (!sound) {
+        say(message, capacity, "Cannot load native module (%s).", detail);
         return false;
     }
 
-    char detail[512];
     DynamicLibrary library = dynamic_library_open(full_path, &error, detail, sizeof detail);
     if (!library) {
         say(message, capacity, "Cannot load native module (errno %d: %s).", error, detail);
@@ -130,6 +152,7 @@ bool native_module_load(const char *path, char *message, size_t capacity) {
                              "Native module has incomplete execution callbacks.");
 
     module_handle = library;
+    memcpy(module_path, full_path, sizeof module_path);
     descriptor = copy;
     run_native_slots.has_code = native_has_code;
     run_native_slots.run = native_run;
@@ -140,6 +163,7 @@ void native_module_unload(void) {
     DynamicLibrary library = module_handle;
     if (!library) return;
     module_handle = nullptr;
+    module_path[0] = 0;
     memset(&descriptor, 0, sizeof descriptor);
     run_native_slots.has_code = nullptr;
     run_native_slots.run = nullptr;
@@ -150,6 +174,10 @@ void native_module_unload(void) {
 
 bool native_module_loaded(void) {
     return module_handle != nullptr;
+}
+
+const char *native_module_path(void) {
+    return module_handle ? module_path : nullptr;
 }
 
 bool native_has_code(uint16_t pc) {

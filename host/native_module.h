@@ -17,6 +17,8 @@ bool native_module_load(const char *path, char *message, size_t capacity);
 // Forgets the module, clears every hook it may have installed, then frees it.
 void native_module_unload(void);
 bool native_module_loaded(void);
+// The loaded module's absolute path, or null.
+const char *native_module_path(void);
 
 // Forward to the module's descriptor. Without a loaded module they end the
 // process with exit code 2.

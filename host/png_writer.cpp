@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/file_write.h"
+
 namespace {
 
 constexpr uint32_t png_block_max = 65535; // the largest stored deflate block
@@ -117,7 +119,7 @@ bool png_write_rgb(const char *path, const uint32_t *pixels, int width, int heig
 
     uint8_t *block = (uint8_t *)malloc(png_block_max);
     if (!block) return false;
-    FILE *file = fopen(path, "wb");
+    FILE *file = output_file_open(path);
     if (!file) {
         free(block);
         return false;

@@ -1,6 +1,7 @@
 #include "host/run_options.h"
 
 #include <ctype.h>
+#include <limits.h>
 #include <stddef.h>
 #include <string.h>
 #include <strings.h>
@@ -66,8 +67,24 @@ bool refuse_number(const OptionRow &row, const char *value) {
 
 // ---- the options with checks of their own ---------------------------------
 
+// A number of the option within [low, high]; refused with its own line
+// otherwise, so that nothing later computes with a value out of its range.
+bool number_in_range(const OptionRow &row, const char *text, long low, long high, long *out) {
+    long value;
+    if (!parse_decimal_long(text, &value)) return refuse_number(row, text);
+    if (value < low || value > high) {
+        if (high == LONG_MAX)
+            fprintf(stderr, "%s: %s is below %ld\n", row.name, text, low);
+        else
+            fprintf(stderr, "%s: %s is outside %ld..%ld\n", row.name, text, low, high);
+        return false;
+    }
+    *out = value;
+    return true;
+}
+
 bool apply_frames(RunOptions *o, const OptionRow &row, char **values) {
-    if (!parse_decimal_long(values[0], &o->frames)) return refuse_number(row, values[0]);
+    if (!number_in_range(row, values[0], 0, LONG_MAX, &o->frames)) return false;
     o->frames_given = true;
     return true;
 }
@@ -97,10 +114,22 @@ bool apply_input(RunOptions *o, const OptionRow &, char **values) {
     return true;
 }
 
+// Far more pages and rows than a test ROM's tables hold; the runner then
+// names what the ROM lacks.
+const long SPAM_INDEX_MAX = 9999;
+
 bool apply_spam(RunOptions *o, const OptionRow &row, char **values) {
-    if (!parse_decimal_long(values[0], &o->spam_page)) return refuse_number(row, values[0]);
-    if (!parse_decimal_long(values[1], &o->spam_row)) return refuse_number(row, values[1]);
+    if (!number_in_range(row, values[0], 0, SPAM_INDEX_MAX, &o->spam_page) ||
+        !number_in_range(row, values[1], 0, SPAM_INDEX_MAX, &o->spam_row))
+        return false;
     o->spam = true;
+    return true;
+}
+
+bool apply_spam_seed(RunOptions *o, const OptionRow &row, char **values) {
+    long seed;
+    if (!number_in_range(row, values[0], 0, 0xFFFFFFFFL, &seed)) return false;
+    o->spam_seed = (unsigned long)seed;
     return true;
 }
 
@@ -235,7 +264,7 @@ const OptionRow option_rows[] = {
     {"--input", OPT_CUSTOM, 1, H, 0, 0, nullptr, nullptr, apply_input, "FILE", "input script: FRAME [P:]BUTTONS lines"},
     {"--window-input", OPT_CUSTOM, 1, 0, 0, 0, nullptr, nullptr, apply_input, "FILE", "input script played in the window"},
     {"--spam", OPT_CUSTOM, 2, H, 0, 0, nullptr, nullptr, apply_spam, "PAGE ROW", "AccuracyCoin spam runner"},
-    {"--spam-seed", OPT_ULONG, 1, 0, FIELD(spam_seed), 0, nullptr, nullptr, nullptr, "N", "seed of the spam runner (1)"},
+    {"--spam-seed", OPT_CUSTOM, 1, 0, 0, 0, nullptr, nullptr, apply_spam_seed, "N", "seed of the spam runner (1)"},
     {"--spam-no-dpad", OPT_FLAG, 0, 0, FIELD(spam_no_dpad), 0, nullptr, nullptr, nullptr, nullptr, "the spam runner presses A only"},
     {"--acccoin", OPT_FLAG, 0, H, FIELD(acccoin), 0, nullptr, nullptr, nullptr, nullptr, "AccuracyCoin report mode"},
     // Traces, dumps and outputs.
@@ -330,6 +359,11 @@ bool apply_row(RunOptions *o, const OptionRow &row, char **values) {
         if (strcmp(row.name, "--config") == 0) {
             fprintf(stderr, "--config: the path is longer than %d characters\n",
                     WINDOW_CONFIG_PATH_CHARS);
+            return false;
+        }
+        long number;
+        if (strcmp(row.name, "--tcp") == 0 && parse_decimal_long(values[0], &number)) {
+            fprintf(stderr, "--tcp: %s is no port (0..65535, negative for none)\n", values[0]);
             return false;
         }
         return refuse_number(row, values[0]);

@@ -5,6 +5,7 @@
 // parses and checks every section before anything in the machine changes.
 #include "host/save_state.h"
 
+#include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -25,6 +26,7 @@
 #include "console/ram_views.h"
 #include "host/state_sections.h"
 #include "platform/atomic_file.h"
+#include "platform/file_read.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "records are stored byte for byte as the little-endian file wants them");
@@ -677,33 +679,34 @@ bool state_save(const char *path, char *message, size_t capacity) {
     return written || fail(message, capacity, "cannot write the save state file");
 }
 
+bool state_read_file(const char *path, uint8_t **image, size_t *size, char *message,
+                     size_t capacity) {
+    *image = nullptr;
+    *size = 0;
+    if (!path || !path[0]) return fail(message, capacity, "no save state there");
+    // A FIFO or a device is no state, and a file longer than any state is
+    // refused before anything is allocated.
+    FileReadResult result;
+    if (!file_read_all(path, IMAGE_LIMIT, image, size, &result)) {
+        if (result.status == FILE_READ_OPEN_FAILED && result.error == ENOENT)
+            return fail(message, capacity, "no save state there");
+        if (result.status == FILE_READ_TOO_LARGE) return fail(message, capacity, "not a save state");
+        if (result.status == FILE_READ_NO_MEMORY) return fail(message, capacity, "out of memory");
+        char reason[160];
+        file_read_reason(&result, reason, sizeof reason);
+        return fail(message, capacity, "cannot read the save state file: %s", reason);
+    }
+    if (*size > 0) return true;
+    free(*image);
+    *image = nullptr;
+    return fail(message, capacity, "cannot read the save state file");
+}
+
 bool state_load(const char *path, char *message, size_t capacity) {
-    FILE *file = path && path[0] ? fopen(path, "rb") : nullptr;
-    if (!file) return fail(message, capacity, "no save state there");
-    long length = -1;
-    if (fseek(file, 0, SEEK_END) == 0) length = ftell(file);
-    if (length < 1 || fseek(file, 0, SEEK_SET) != 0) {
-        fclose(file);
-        return fail(message, capacity, "cannot read the save state file");
-    }
-    // Refused before anything is allocated: no state of this program is
-    // that long.
-    if ((unsigned long)length > IMAGE_LIMIT) {
-        fclose(file);
-        return fail(message, capacity, "not a save state");
-    }
-    uint8_t *image = (uint8_t *)malloc((size_t)length);
-    if (!image) {
-        fclose(file);
-        return fail(message, capacity, "out of memory");
-    }
-    const size_t got = fread(image, 1, (size_t)length, file);
-    fclose(file);
-    bool ok = got == (size_t)length;
-    if (!ok)
-        fail(message, capacity, "cannot read the save state file");
-    else
-        ok = state_apply_image(image, got, message, capacity);
+    uint8_t *image = nullptr;
+    size_t size = 0;
+    if (!state_read_file(path, &image, &size, message, capacity)) return false;
+    const bool ok = state_apply_image(image, size, message, capacity);
     free(image);
     return ok;
 }

@@ -18,6 +18,10 @@ bool state_save(const char *path, char *message, size_t capacity);
 // number (event_ring_frame) is the state's; the caller moves its own frame
 // counter there and calls game_ext_state_loaded.
 bool state_load(const char *path, char *message, size_t capacity);
+// Only the reading: a regular file no longer than any state, opened without
+// blocking, into *image (the caller frees it with free()).
+bool state_read_file(const char *path, uint8_t **image, size_t *size, char *message,
+                     size_t capacity);
 
 // The file image in memory; the caller frees *image with free().
 bool state_build_image(uint8_t **image, size_t *size, char *message, size_t capacity);

@@ -1,24 +1,20 @@
 #include "host/script_lines.h"
 
 #include <limits.h>
+#include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-bool script_read_line(FILE *file, char (&line)[SCRIPT_LINE_CHARS + 1], bool *cut) {
-    if (cut) *cut = false;
-    if (!fgets(line, sizeof line, file)) return false;
-    size_t length = strlen(line);
-    if (length > 0 && line[length - 1] == '\n') {
-        line[--length] = 0;
-    } else {
-        int c;
-        bool more = false;
-        while ((c = fgetc(file)) != EOF && c != '\n') more = more || c != '\r';
-        if (cut) *cut = more;
-    }
-    if (length > 0 && line[length - 1] == '\r') line[--length] = 0;
-    return true;
-}
+#include "platform/file_read.h"
+
+namespace {
+
+// The largest script read: 64 MB, a step for each of four pads on every
+// frame of hours of play. A file longer than that is no script.
+const uint64_t SCRIPT_FILE_LIMIT = 64ull << 20;
+
+} // namespace
 
 const char *script_skip_blanks(const char *p) {
     while (*p == ' ' || *p == '\t') p++;
@@ -44,21 +40,38 @@ void grow_free(GrowingArray *array) {
     *array = GrowingArray{};
 }
 
+bool script_read_text(const char *text, size_t size, ScriptLineFn line_fn, void *user) {
+    char line[SCRIPT_LINE_CHARS + 1];
+    size_t at = 0;
+    for (int number = 1; at < size; number++) {
+        const char *start = text + at;
+        const char *newline = (const char *)memchr(start, '\n', size - at);
+        const size_t length = newline ? (size_t)(newline - start) : size - at;
+        at += length + (newline ? 1 : 0);
+        size_t kept = length < (size_t)SCRIPT_LINE_CHARS ? length : (size_t)SCRIPT_LINE_CHARS;
+        bool cut = false;
+        for (size_t i = kept; i < length && !cut; i++) cut = start[i] != '\r';
+        memcpy(line, start, kept);
+        line[kept] = 0;
+        kept = strlen(line);
+        if (kept > 0 && line[kept - 1] == '\r') line[kept - 1] = 0;
+        if (!line_fn(user, line, number, cut)) return false;
+    }
+    return true;
+}
+
 bool script_read_file(const char *path, const char *what, ScriptLineFn line_fn, void *user) {
-    FILE *file = path ? fopen(path, "r") : nullptr;
-    if (!file) {
-        fprintf(stderr, "cannot read %s%s\n", what, path ? path : "");
+    uint8_t *text = nullptr;
+    size_t size = 0;
+    FileReadResult result;
+    if (!path || !file_read_all(path, SCRIPT_FILE_LIMIT, &text, &size, &result)) {
+        char reason[160] = "no file given";
+        if (path) file_read_reason(&result, reason, sizeof reason);
+        fprintf(stderr, "cannot read %s%s: %s\n", what, path ? path : "", reason);
         return false;
     }
-    char line[SCRIPT_LINE_CHARS + 1];
-    bool ok = true, cut = false;
-    for (int number = 1; ok && script_read_line(file, line, &cut); number++)
-        ok = line_fn(user, line, number, cut);
-    if (ok && ferror(file)) {
-        fprintf(stderr, "cannot read %s%s\n", what, path);
-        ok = false;
-    }
-    fclose(file);
+    const bool ok = script_read_text((const char *)text, size, line_fn, user);
+    free(text);
     return ok;
 }
 

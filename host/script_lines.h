@@ -3,15 +3,8 @@
 #pragma once
 
 #include <stddef.h>
-#include <stdio.h>
 
 enum { SCRIPT_LINE_CHARS = 255 };
-
-// Reads one line of at most SCRIPT_LINE_CHARS characters into line, without
-// its line end (LF, or CR LF). The rest of a longer line is skipped, never
-// read as a line of its own; *cut (when given) tells whether that happened.
-// False at the end of the file.
-bool script_read_line(FILE *file, char (&line)[SCRIPT_LINE_CHARS + 1], bool *cut = nullptr);
 
 // Past leading spaces and tabs.
 const char *script_skip_blanks(const char *p);
@@ -21,8 +14,15 @@ const char *script_skip_blanks(const char *p);
 // has said why.
 using ScriptLineFn = bool (*)(void *user, char *line, int number, bool cut);
 
-// Reads the script at `path` line by line. A file that cannot be opened or
-// read prints "cannot read <what><path>" on standard error (`what` names the
+// Calls line_fn for each line of a script's text: at most SCRIPT_LINE_CHARS
+// characters of it (a zero byte ends it as it would a C string), without its
+// line end (LF, or CR LF). The rest of a longer line is skipped, never read
+// as a line of its own. False when a line stops the read.
+bool script_read_text(const char *text, size_t size, ScriptLineFn line_fn, void *user);
+
+// Reads the script at `path` whole, then line by line: a regular file of at
+// most 64 MB, opened without blocking. A file that cannot be read prints
+// "cannot read <what><path>: <reason>" on standard error (`what` names the
 // kind of script, e.g. "Zapper input ", or is empty). False then or when a
 // line stops the read.
 bool script_read_file(const char *path, const char *what, ScriptLineFn line_fn, void *user);

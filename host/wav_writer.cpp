@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "platform/file_write.h"
+
 namespace {
 
 struct WavState {
@@ -50,7 +52,7 @@ bool wav_write_header(FILE *f, int rate, uint32_t data_bytes) {
 bool wav_open(const char *path, int rate) {
     if (wav.file) wav_close();
     if (rate <= 0) return false;
-    FILE *f = fopen(path, "wb");
+    FILE *f = output_file_open(path);
     if (!f) return false;
     if (!wav_write_header(f, rate, 0)) {
         fclose(f);

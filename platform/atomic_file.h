@@ -1,22 +1,23 @@
 // Replacing a file so that a failed write never damages the previous one:
 // the bytes go to a temporary file beside the target, are flushed to disk,
 // and the temporary is renamed over the target.
+//
+// A target reached through symbolic links is written where the links lead
+// (the links stay). An existing target keeps its permission bits; a new one
+// gets 0644 less the umask. A target that is not a plain file, or that is
+// read-only, is refused and left as it is. The temporary is named
+// "<target>.tmp-<process id>-<attempt>"; those of runs that were killed are
+// removed by the next successful replace of the same target.
 #pragma once
 
 #include <stddef.h>
 
 // Writes `size` bytes as the new content of `target`. On any failure the
-// temporary file is removed, the target is untouched and errno tells why.
+// temporary file is removed, the target is untouched and errno tells why
+// (EACCES for a read-only target, EISDIR for a folder, EINVAL for any other
+// kind of file).
 bool atomic_replace_file(const char *target, const void *bytes, size_t size);
 
-// Test only: makes the next replaces fail at one step, as if the system call
-// of that step had failed with EIO. ATOMIC_FAIL_NONE switches it off.
-enum AtomicFailPoint {
-    ATOMIC_FAIL_NONE = 0,
-    ATOMIC_FAIL_CREATE,
-    ATOMIC_FAIL_WRITE,
-    ATOMIC_FAIL_SYNC,
-    ATOMIC_FAIL_CLOSE,
-    ATOMIC_FAIL_RENAME
-};
-void atomic_file_fail_at(AtomicFailPoint point);
+// The temporary of the replace in progress, or null. Safe to call in a
+// signal handler: the crash path removes it before the process ends.
+const char *atomic_file_pending_temporary(void);

@@ -1,8 +1,9 @@
 // Fatal-signal handling on Linux. The handler and the dump thread avoid the
 // C library's streams, formatting and heap (the crashing thread may hold
 // their locks or have broken the heap): they format with the small writers
-// below into fixed buffers and use only read, write, open, pread and poll.
+// below into fixed buffers and use only read, write, open, pread, poll and unlink.
 #include "platform/crash_handler.h"
+#include "platform/atomic_file.h"
 #include "platform/fd_write.h"
 
 #include <errno.h>
@@ -339,6 +340,9 @@ void crash_signal_handler(int sig, siginfo_t *info, void *context) {
         errno = saved_errno;
         return;
     }
+    // A save being written when the crash came is left as it was before;
+    // its temporary goes with the process.
+    if (const char *temporary = atomic_file_pending_temporary()) unlink(temporary);
     CrashRecord *r = &crash.record;
     r->signal = sig;
     r->code = info ? info->si_code : 0;

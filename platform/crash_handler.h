@@ -2,8 +2,9 @@
 // (SEGV, BUS, ILL, FPE, ABRT) that run on an alternate stack, write one CRASH
 // line to the session log and wake a dump thread, which writes a dump file
 // (signal, registers, the mapping list, the top of the stack) and one line
-// naming its outcome. The crashing thread then ends the process with the
-// signal's default action.
+// naming its outcome. The crashing thread also removes the temporary of an
+// atomic replace in progress, then ends the process with the signal's
+// default action.
 #pragma once
 
 #include <stdint.h>

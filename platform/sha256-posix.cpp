@@ -1,4 +1,5 @@
 #include "platform/sha256.h"
+#include "platform/file_read.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -44,9 +45,12 @@ struct FileHash {
 Sha256FileStatus sha256_file(const char *path, uint8_t digest[SHA256_DIGEST_BYTES], int *error) {
     *error = 0;
     FileHash state;
-    state.fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Only a regular file is hashed, and its open never blocks: a FIFO or
+    // an endless device would hold the caller for ever.
+    FileReadResult opened;
+    state.fd = file_open_regular(path, UINT64_MAX, &opened);
     if (state.fd < 0) {
-        *error = errno;
+        *error = opened.error;
         return SHA256_FILE_NOT_OPENED;
     }
     posix_fadvise(state.fd, 0, 0, POSIX_FADV_SEQUENTIAL);

@@ -19,7 +19,8 @@ void sha256_close(Sha256Context *context);
 
 enum Sha256FileStatus {
     SHA256_FILE_OK = 0,
-    SHA256_FILE_NOT_OPENED,  // the file could not be opened for reading; error set
+    SHA256_FILE_NOT_OPENED,  // no regular file that can be opened for reading; error set
+                             // (EISDIR for a folder, EINVAL for a device or FIFO)
     SHA256_FILE_HASH_FAILED, // the hash provider failed
     SHA256_FILE_READ_FAILED, // a read failed part-way; error set
 };

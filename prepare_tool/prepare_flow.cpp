@@ -1,6 +1,7 @@
 #include "prepare_tool/prepare_flow.h"
 
 #include <stdio.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iostream>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "console/build_identity.h"
+#include "console/cart.h"
 #include "platform/error_text.h"
+#include "platform/file_read.h"
 #include "platform/sha256.h"
 #include "prepare_tool/failure.h"
 #include "prepare_tool/local_manifest.h"
@@ -29,6 +32,9 @@ void progress(const char *line) {
     std::cout << line << '\n' << std::flush;
 }
 
+const char *const rom_differs =
+    "La ROM no coincide con la revision compatible. No se genero un modulo.";
+
 std::string supported_digest() {
     return build_identity.rom_sha256;
 }
@@ -45,16 +51,69 @@ fs::path cache_parent(const fs::path &cache) {
 }
 
 void check_generated_sources(const fs::path &folder) {
+    const char *const differs =
+        "El recompilador produjo una lista de fuentes distinta a la revision soportada.";
     std::set<std::string> found;
-    for (const fs::directory_entry &entry : fs::directory_iterator(folder)) {
-        if (!entry.is_regular_file()) continue;
+    std::error_code error;
+    // A folder the recompiler did not make (or made unreadable) holds no
+    // sources: the same failure as a wrong list.
+    fs::directory_iterator entries(folder, error);
+    if (error) throw Failure(FAILURE_RUNTIME, differs);
+    for (const fs::directory_entry &entry : entries) {
+        if (!entry.is_regular_file(error) || error) continue;
         const std::string name = entry.path().filename().string();
         if (name.rfind("game_cyc", 0) == 0 && entry.path().extension() == ".c") found.insert(name);
     }
     const std::set<std::string> wanted(std::begin(generated_sources), std::end(generated_sources));
-    if (found != wanted)
-        throw Failure(FAILURE_RUNTIME, "El recompilador produjo una lista de fuentes distinta a la "
-                                       "revision soportada.");
+    if (found != wanted) throw Failure(FAILURE_RUNTIME, differs);
+}
+
+// The file-system answers about --rom and --cache: an error of the system
+// (a link loop, a folder that may not be searched, a name too long) is the
+// player's input that cannot be used, and is reported in the flow's own
+// words as bad input, never as the library's text.
+const char *const cache_refused = "No se pudo reservar una cache nueva.";
+
+void check_rom(const fs::path &rom) {
+    std::error_code error;
+    if (!fs::is_regular_file(rom, error) || error)
+        throw Failure(FAILURE_BAD_INPUT, "No se encontro la ROM indicada.");
+    // A file larger than any cartridge image cannot be the supported ROM,
+    // and is not read whole to find that out.
+    const uintmax_t size = fs::file_size(rom, error);
+    if (error) throw Failure(FAILURE_BAD_INPUT, "No se pudo leer: " + path_utf8(rom));
+    if (size > CART_IMAGE_FILE_LIMIT) throw Failure(FAILURE_BAD_INPUT, rom_differs);
+}
+
+void check_new_cache(const fs::path &cache) {
+    std::error_code error;
+    // A link at the cache path counts as existing, even when it leads nowhere.
+    const fs::file_status status = fs::symlink_status(cache, error);
+    if (error && error != std::errc::no_such_file_or_directory &&
+        error != std::errc::not_a_directory)
+        throw Failure(FAILURE_BAD_INPUT, cache_refused);
+    if (!error && fs::exists(status))
+        throw Failure(FAILURE_BAD_INPUT, "La carpeta cache ya existe. Elige una carpeta nueva.");
+    if (!fs::is_directory(cache_parent(cache), error) || error)
+        throw Failure(FAILURE_BAD_INPUT, "La carpeta padre de la cache no existe.");
+}
+
+void make_folder(const fs::path &folder) {
+    std::error_code error;
+    if (!fs::create_directory(folder, error) || error)
+        throw Failure(FAILURE_BAD_INPUT, cache_refused);
+}
+
+// Copies the ROM into the new cache, never over a file that is there.
+void copy_rom(const fs::path &rom, const fs::path &copy) {
+    std::error_code error;
+    fs::copy_file(rom, copy, error);
+    if (!error) return;
+    // Which side failed decides the message: the ROM, or the new cache.
+    const int probe = file_open_regular(rom.c_str(), UINT64_MAX, nullptr);
+    if (probe < 0) throw Failure(FAILURE_BAD_INPUT, "No se pudo leer: " + path_utf8(rom));
+    close(probe);
+    throw Failure(FAILURE_BAD_INPUT, cache_refused);
 }
 
 void write_manifest(const fs::path &path) {
@@ -130,23 +189,16 @@ void prepare_module(const ToolProfile &profile, const fs::path &kit, const fs::p
     std::error_code error;
     if (!fs::is_directory(kit / "sdk/runner/include", error))
         throw Failure(FAILURE_BAD_INPUT, "Faltan las cabeceras genericas del kit.");
-    if (!fs::is_regular_file(rom))
-        throw Failure(FAILURE_BAD_INPUT, "No se encontro la ROM indicada.");
-    // A link at the cache path counts as existing, even when it leads nowhere.
-    if (fs::exists(fs::symlink_status(cache)))
-        throw Failure(FAILURE_BAD_INPUT, "La carpeta cache ya existe. Elige una carpeta nueva.");
-    if (!fs::is_directory(cache_parent(cache)))
-        throw Failure(FAILURE_BAD_INPUT, "La carpeta padre de la cache no existe.");
-    require_supported_rom(rom, "La ROM no coincide con la revision compatible. No se genero un "
-                               "modulo.");
+    check_rom(rom);
+    check_new_cache(cache);
+    require_supported_rom(rom, rom_differs);
 
-    if (!fs::create_directory(cache))
-        throw Failure(FAILURE_BAD_INPUT, "No se pudo reservar una cache nueva.");
+    make_folder(cache);
     const fs::path objects = cache / "objects", logs = cache / "logs";
-    fs::create_directory(objects);
-    fs::create_directory(logs);
+    make_folder(objects);
+    make_folder(logs);
     const fs::path game = cache / "game.nes";
-    fs::copy_file(rom, game); // refuses to overwrite
+    copy_rom(rom, game);
     require_supported_rom(game, "La ROM cambio mientras se copiaba. No se genero un modulo.");
 
     const fs::path compiler = kit / profile.compiler;
@@ -210,7 +262,18 @@ int prepare_main(int argc, char **argv) {
                 throw Failure(FAILURE_BAD_INPUT, "Opcion desconocida o repetida.");
             const std::string value = argv[i + 1];
             // An empty value leaves the option unset.
-            if (!value.empty()) *option = fs::absolute(value).lexically_normal();
+            if (value.empty()) continue;
+            std::error_code error;
+            *option = fs::absolute(value, error).lexically_normal();
+            // Only a relative path needs the current folder; without one
+            // the path leads nowhere, as a missing file would.
+            if (error) {
+                if (option == &rom)
+                    throw Failure(FAILURE_BAD_INPUT, "No se encontro la ROM indicada.");
+                if (option == &cache)
+                    throw Failure(FAILURE_BAD_INPUT, "La carpeta padre de la cache no existe.");
+                throw Failure(FAILURE_BAD_INPUT, "Falta un archivo del kit: " + path_utf8(value));
+            }
         }
         if (kit.empty() || rom.empty() || cache.empty())
             throw Failure(FAILURE_BAD_INPUT, std::string("Uso: ") +

@@ -1,20 +1,16 @@
 #include "recompiler/game_description.h"
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "recompiler/input_file.h"
 
 namespace {
 
-bool read_text(const std::string &path, std::string *text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (in.bad()) return false;
-    *text = all.str();
-    return true;
-}
+// A build description is a few lines, a seed file a line for each entry
+// point the search misses: neither comes near these sizes.
+const uint64_t GAME_DESCRIPTION_LIMIT = 1u << 20;
+const uint64_t SEED_FILE_LIMIT = 16u << 20;
 
 std::string trim(const std::string &s) {
     const size_t begin = s.find_first_not_of(" \t\r");
@@ -154,9 +150,9 @@ bool code_seeds_parse(const std::string &text, const std::string &name,
 }
 
 bool game_description_load(const std::string &path, GameDescription *out, std::string *error) {
-    std::string text;
-    if (!read_text(path, &text)) {
-        *error = "cannot read the game description " + path;
+    std::string text, reason;
+    if (!input_file_read(path, GAME_DESCRIPTION_LIMIT, &text, &reason)) {
+        *error = "cannot read the game description " + path + ": " + reason;
         return false;
     }
     if (!game_description_parse(text, path, out, error)) return false;
@@ -165,8 +161,8 @@ bool game_description_load(const std::string &path, GameDescription *out, std::s
         std::filesystem::path(path).parent_path() / std::filesystem::path(out->seed_file);
     out->seed_file = seeds.string();
     std::string seed_text;
-    if (!read_text(out->seed_file, &seed_text)) {
-        *error = "cannot read the seed file " + out->seed_file + " named by " + path;
+    if (!input_file_read(out->seed_file, SEED_FILE_LIMIT, &seed_text, &reason)) {
+        *error = "cannot read the seed file " + out->seed_file + " named by " + path + ": " + reason;
         return false;
     }
     return code_seeds_parse(seed_text, out->seed_file, &out->seeds, error);

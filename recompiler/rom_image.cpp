@@ -2,24 +2,16 @@
 
 #include <string.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "console/cart.h"
+#include "recompiler/input_file.h"
 
 bool rom_image_load(const std::string &path, RomImage *out, std::string *error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = "cannot read the ROM " + path;
+    std::string image, reason;
+    if (!input_file_read(path, CART_IMAGE_FILE_LIMIT, &image, &reason)) {
+        *error = "cannot read the ROM " + path + ": " + reason;
         return false;
     }
-    const std::vector<uint8_t> image{std::istreambuf_iterator<char>(in),
-                                     std::istreambuf_iterator<char>()};
-    if (in.bad() || image.size() > 0xFFFFFFFFu) {
-        *error = "cannot read the ROM " + path;
-        return false;
-    }
-    if (!cart_load_ines(image.data(), (uint32_t)image.size())) {
+    if (!cart_load_ines((const uint8_t *)image.data(), (uint32_t)image.size())) {
         *error = path + ": " + cart_load_error();
         return false;
     }

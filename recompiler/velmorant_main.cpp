@@ -11,11 +11,12 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <exception>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 
+#include "platform/file_write.h"
 #include "recompiler/c_emitter.h"
 #include "recompiler/code_discovery.h"
 #include "recompiler/game_description.h"
@@ -83,20 +84,20 @@ bool parse_options(int argc, char **argv, Options *out, std::string *error) {
     return true;
 }
 
+// Writes a generated source; only ever a plain file (a FIFO or a device at
+// the name is refused, never waited on or written into).
 bool write_file(const std::filesystem::path &path, const std::string &text, std::string *error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
+    FILE *out = output_file_open(path.c_str());
+    bool ok = out && fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (out) ok = fclose(out) == 0 && ok;
+    if (!ok) {
         *error = "cannot write " + path.string();
         return false;
     }
     return true;
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
+int velmorant(int argc, char **argv) {
     Options options;
     std::string error;
     if (!parse_options(argc, argv, &options, &error)) return fail(2, error);
@@ -129,4 +130,16 @@ int main(int argc, char **argv) {
            rom_name.c_str(), rom.mapper, rom.prg_banks * 4, code.stats.instructions,
            code.pages.size(), code.stats.speculative_kept, code.stats.speculative_tried);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    // What the translation cannot get (memory, mostly) ends the run with a
+    // message of its own, never an abort.
+    try {
+        return velmorant(argc, argv);
+    } catch (const std::exception &failure) {
+        return fail(1, failure.what());
+    }
 }

@@ -4,7 +4,7 @@
 # build into $BUILD_DIR (default: build).
 set -euo pipefail
 
-PACKAGES=(cmake ninja-build g++ clang lld libgtest-dev libgmock-dev libbenchmark-dev
+PACKAGES=(cmake ninja-build g++ clang lld libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
           cc65 libsdl2-dev libimgui-dev libstb-dev libssl-dev libfreetype-dev
           libgl-dev xvfb python3)
 

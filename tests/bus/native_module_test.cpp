@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
 #include <string.h>
@@ -17,6 +19,7 @@
 #include "console/machine.h"
 #include "host/native_module.h"
 #include "tests/bus/fakes.h"
+#include "tests/common/elf_damage.h"
 #include "tests/bus/hash_lines.h"
 
 namespace {
@@ -40,6 +43,45 @@ std::string load(const char *path) {
     const bool loaded = native_module_load(path, message, sizeof message);
     EXPECT_EQ(loaded, message[0] == 0) << message;
     return loaded ? "loaded" : message;
+}
+
+std::vector<uint8_t> file_bytes(const char *path) {
+    std::vector<uint8_t> bytes;
+    if (FILE *f = fopen(path, "rb")) {
+        uint8_t block[65536];
+        size_t n;
+        while ((n = fread(block, 1, sizeof block, f)) > 0) bytes.insert(bytes.end(), block, block + n);
+        fclose(f);
+    }
+    return bytes;
+}
+
+std::string write_bytes(const std::string &path, const std::vector<uint8_t> &bytes) {
+    FILE *f = fopen(path.c_str(), "wb");
+    if (f) {
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+    }
+    return path;
+}
+
+// Damaged copies of a real module, each refused before the dynamic loader
+// sees it (a truncated one would end this very process inside the loader).
+struct Damage {
+    const char *name;
+    void (*apply)(std::vector<uint8_t> &elf);
+    std::string message;
+};
+
+Elf64_Ehdr &elf_header(std::vector<uint8_t> &elf) {
+    return elf_header_of(elf);
+}
+
+Elf64_Phdr &first_load(std::vector<uint8_t> &elf) {
+    Elf64_Phdr *parts = reinterpret_cast<Elf64_Phdr *>(elf.data() + elf_header(elf).e_phoff);
+    int i = 0;
+    while (parts[i].p_type != PT_LOAD) i++;
+    return parts[i];
 }
 
 class NativeModule : public testing::Test {
@@ -66,7 +108,7 @@ TEST_F(NativeModule, RefusalsWithTheirMessages) {
         {std::string(folder) + "/missing.so",
          "Native module is not an accessible file (errno 2: No such file or directory)."},
         {folder, "Native module is not an accessible file (errno 21: Is a directory)."},
-        {not_elf, "Cannot load native module (errno 8: " + not_elf + ": ..."},
+        {not_elf, "Cannot load native module (not an ELF file)."},
         {MODULE_UNRESOLVED_PATH, "Cannot load native module (errno 8: ..."},
         {MODULE_NO_EXPORT_PATH, "Native module does not export quarle_module_get_v1."},
         {MODULE_NULL_DESCRIPTOR_PATH, "Native module returned no ABI descriptor."},
@@ -96,6 +138,77 @@ TEST_F(NativeModule, RefusalsWithTheirMessages) {
               std::string::npos);
     EXPECT_EQ(native_module_load(nullptr, nullptr, 0), false);
     unlink(not_elf.c_str());
+    rmdir(folder);
+}
+
+TEST_F(NativeModule, DamagedAndForeignFilesAreRefusedBeforeTheLoader) {
+    const std::vector<uint8_t> good = file_bytes(MODULE_OK_PATH);
+    ASSERT_GT(good.size(), 4096u);
+    const Damage damages[] = {
+        {"cut inside its header", [](std::vector<uint8_t> &e) { e.resize(40); },
+         "Cannot load native module (40 bytes, too short for an ELF header: truncated)."},
+        {"cut inside its code", [](std::vector<uint8_t> &e) { e.resize(elf_cut_inside_code(e)); },
+         "Cannot load native module (its loadable segment (program header ...) lies past the end "
+         "of the file: truncated)."},
+        {"not ELF", [](std::vector<uint8_t> &e) { e[1] = 'X'; },
+         "Cannot load native module (not an ELF file)."},
+        {"32-bit", [](std::vector<uint8_t> &e) { e[EI_CLASS] = ELFCLASS32; },
+         "Cannot load native module (not a 64-bit ELF file of this machine's byte order)."},
+        {"a program", [](std::vector<uint8_t> &e) { elf_header(e).e_type = ET_EXEC; },
+         "Cannot load native module (not an ELF shared object (type 2))."},
+        {"another machine", [](std::vector<uint8_t> &e) { elf_header(e).e_machine = EM_ARM; },
+         "Cannot load native module (an ELF shared object for machine 40, not for this one "
+         "(...)."},
+        {"program headers past the end",
+         [](std::vector<uint8_t> &e) { elf_header(e).e_phoff = e.size() - 8; },
+         "Cannot load native module (its program headers lie past the end of the file: "
+         "truncated)."},
+        {"huge program header count", [](std::vector<uint8_t> &e) { elf_header(e).e_phnum = 60000; },
+         "Cannot load native module (its program headers lie past the end of the file: "
+         "truncated)."},
+        {"segment past the end", [](std::vector<uint8_t> &e) { first_load(e).p_offset = ~0ull - 4; },
+         "Cannot load native module (its loadable segment (program header ...) lies past the end "
+         "of the file: truncated)."},
+        {"segment larger in the file",
+         [](std::vector<uint8_t> &e) { first_load(e).p_memsz = first_load(e).p_filesz - 1; },
+         "Cannot load native module (its loadable segment (program header ...) is larger in the "
+         "file than in memory)."},
+    };
+    char folder[] = "/tmp/quarle_module_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    for (const Damage &d : damages) {
+        SCOPED_TRACE(d.name);
+        std::vector<uint8_t> bytes = good;
+        d.apply(bytes);
+        const std::string path = write_bytes(std::string(folder) + "/damaged.so", bytes);
+        const std::string message = load(path.c_str());
+        const size_t dots = d.message.find("...");
+        if (dots == std::string::npos) {
+            EXPECT_EQ(message, d.message);
+        } else {
+            EXPECT_EQ(message.substr(0, dots), d.message.substr(0, dots));
+            const std::string tail = d.message.substr(dots + 3);
+            EXPECT_EQ(message.substr(message.size() - std::min(message.size(), tail.size())), tail);
+        }
+        EXPECT_FALSE(native_module_loaded());
+        native_module_unload();
+        unlink(path.c_str());
+    }
+
+    // Files that are no module at all, and one larger than any module.
+    const std::string fifo = std::string(folder) + "/fifo.so";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_EQ(load(fifo.c_str()), "Native module is not an accessible file (not a regular file).");
+    EXPECT_EQ(load("/dev/zero"), "Native module is not an accessible file (not a regular file).");
+    const std::string huge = std::string(folder) + "/huge.so";
+    const int fd = open(huge.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 300ll << 20), 0); // sparse: no disk space used
+    close(fd);
+    EXPECT_EQ(load(huge.c_str()), "Native module is not an accessible file (314572800 bytes, more "
+                                  "than the 268435456 such a file can be).");
+    unlink(fifo.c_str());
+    unlink(huge.c_str());
     rmdir(folder);
 }
 

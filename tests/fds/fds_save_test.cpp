@@ -8,7 +8,7 @@
 
 #include "console/disk_commands.h"
 #include "console/fds_save.h"
-#include "platform/atomic_file.h"
+#include "platform/atomic_file_seam.h"
 #include "tests/common/temp_folder.h"
 #include "tests/fds/fds_support.h"
 

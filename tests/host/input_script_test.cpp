@@ -126,7 +126,8 @@ TEST_F(InputScript, RefusedFiles) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(input_script_load(dir.file("missing.txt").c_str()));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "cannot read " + dir.file("missing.txt") + "\n");
+              "cannot read " + dir.file("missing.txt") +
+                  ": No such file or directory (errno 2)\n");
 }
 
 TEST_F(InputScript, TheWindowPlaysTheScriptOnlyWhenSwitchedOn) {
@@ -192,7 +193,8 @@ TEST_F(InputScript, ZapperFilesThatAreRefused) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(zapper_input_load(dir.file("none.txt").c_str()));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "cannot read Zapper input " + dir.file("none.txt") + "\n");
+              "cannot read Zapper input " + dir.file("none.txt") +
+                  ": No such file or directory (errno 2)\n");
 }
 
 } // namespace

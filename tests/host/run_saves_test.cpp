@@ -99,4 +99,44 @@ TEST_F(RunSaves, AFailedWriteKeepsThePreviousSave) {
     EXPECT_EQ(ScratchDir::list(folder).size(), 1u);
 }
 
+TEST_F(RunSaves, ASaveThroughALinkUpdatesItsTargetAndKeepsItsBits) {
+    if (header.prg_nvram_size == 0) GTEST_SKIP() << "the supported cartridge has no battery";
+    const std::string folder = dir.file("real");
+    mkdir(folder.c_str(), 0755);
+    const std::string target = folder + "/game.sav", link = dir.file("game.sav");
+    std::vector<unsigned char> old(header.prg_nvram_size, 0);
+    old.back() = 0xA5; // where the game keeps nothing: the run writes it back
+    write_bytes(target, old);
+    chmod(target.c_str(), 0640);
+    ASSERT_EQ(symlink("real/game.sav", link.c_str()), 0);
+    HostRun r = run(link);
+    ASSERT_EQ(r.code, 0) << r.err;
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    const std::vector<unsigned char> written = read_file(target);
+    ASSERT_EQ(written.size(), old.size());
+    EXPECT_EQ(written.back(), 0xA5);
+    EXPECT_NE(written, old); // the game wrote its own bytes
+    EXPECT_EQ(ScratchDir::list(folder), std::vector<std::string>{"game.sav"});
+}
+
+TEST_F(RunSaves, AReadOnlySaveIsReadButNeverReplaced) {
+    if (header.prg_nvram_size == 0) GTEST_SKIP() << "the supported cartridge has no battery";
+    const std::string save = dir.file("game.sav");
+    const std::vector<unsigned char> old(header.prg_nvram_size, 0);
+    write_bytes(save, old);
+    chmod(save.c_str(), 0444);
+    HostRun r = run(save);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(line_starting(r.err, "cannot write save"),
+              "cannot write save " + save + "; previous file retained");
+    EXPECT_EQ(read_file(save), old);
+    struct stat st;
+    ASSERT_EQ(stat(save.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "host/battery_save.h"
 #include "host/settings_folder.h"
-#include "platform/atomic_file.h"
+#include "platform/atomic_file_seam.h"
 #include "platform/paths.h"
 #include "tests/host_outputs/fake_machine.h"
 #include "tests/host_outputs/test_files.h"

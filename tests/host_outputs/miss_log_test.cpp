@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/miss_log.h"
-#include "platform/atomic_file.h"
+#include "platform/atomic_file_seam.h"
 #include "tests/host_outputs/fake_machine.h"
 #include "tests/host_outputs/test_files.h"
 

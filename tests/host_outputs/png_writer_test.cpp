@@ -130,10 +130,13 @@ TEST(PngWriter, FailuresAreNeverSuccess) {
     EXPECT_FALSE(png_write_rgb(dir.path().c_str(), small.data(), 4, 4)); // a folder
     // A full disk: the small file only fails at the flush, the large one
     // while writing.
-    if (file_exists("/dev/full")) {
-        EXPECT_FALSE(png_write_rgb("/dev/full", small.data(), 4, 4));
-        EXPECT_FALSE(png_write_rgb("/dev/full", large.data(), 256, 240));
+    {
+        FullDisk full(0);
+        EXPECT_FALSE(png_write_rgb(dir.file("small.png").c_str(), small.data(), 4, 4));
+        EXPECT_FALSE(png_write_rgb(dir.file("large.png").c_str(), large.data(), 256, 240));
     }
+    // Device nodes are no place for a picture.
+    EXPECT_FALSE(png_write_rgb("/dev/null", small.data(), 4, 4));
     const int refused[][2] = {{0, 0}, {0, 240}, {256, 0}, {-1, 5}, {5, -1}, {60000, 60000}};
     for (const auto &size : refused) {
         std::string path = dir.file("refused.png");

@@ -134,8 +134,8 @@ TEST(FrameLog, WriteFailuresAreReported) {
     fake_fill();
     ScratchDir dir;
     EXPECT_FALSE(frame_log_open(dir.file("none/frames.bin").c_str(), false, 0, -1));
-    if (!file_exists("/dev/full")) return;
-    ASSERT_TRUE(frame_log_open("/dev/full", false, 0, -1)); // the header stays buffered
+    FullDisk full(0);
+    ASSERT_TRUE(frame_log_open(dir.file("frames.bin").c_str(), false, 0, -1)); // header buffered
     frame_log_frame_end(0);
     EXPECT_FALSE(frame_log_close());
 }
@@ -179,8 +179,8 @@ TEST(WavWriter, EmptyRunAndFailures) {
 
     EXPECT_FALSE(wav_open(dir.file("none/x.wav").c_str(), 48000));
     EXPECT_FALSE(wav_open(path.c_str(), 0));
-    if (!file_exists("/dev/full")) return;
-    ASSERT_TRUE(wav_open("/dev/full", 48000));
+    FullDisk full(0);
+    ASSERT_TRUE(wav_open(dir.file("full.wav").c_str(), 48000));
     int16_t block[4096] = {};
     for (int i = 0; i < 8; i++) wav_write(block, 4096);
     EXPECT_FALSE(wav_close());

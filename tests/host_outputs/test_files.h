@@ -77,7 +77,32 @@ inline bool file_exists(const std::string &path) {
 }
 
 #include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+
+// A full disk for this process while the object lives: writes that would
+// make a file larger than `bytes` fail (EFBIG) as on a disk with no room.
+// Outputs refuse device nodes such as /dev/full, so this stands in for one.
+class FullDisk {
+  public:
+    explicit FullDisk(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {bytes, saved_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, previous_);
+    }
+    FullDisk(const FullDisk &) = delete;
+    FullDisk &operator=(const FullDisk &) = delete;
+
+  private:
+    struct rlimit saved_;
+    void (*previous_)(int);
+};
 
 // Runs `body` in a child process that cannot write into `folder` (which
 // must sit directly in `scratch`): as root the child gives up its rights

@@ -3,6 +3,8 @@
 // manifest.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 #include <functional>
@@ -429,12 +431,13 @@ TEST_F(PrepareFlow, GeneratedSourceCheck) {
     }
 }
 
-TEST_F(PrepareFlow, MissingGeneratedFolderIsAFileSystemError) {
+TEST_F(PrepareFlow, MissingGeneratedFolderIsTheRecompilersFailure) {
+    // No folder holds no sources: the recompiler's failure in the flow's
+    // own words, not the file-system library's.
     write_file(control / "no-generated", "");
-    const RunResult result = run_prepare();
-    EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.err.rfind("Preparacion fallida: ", 0), 0u) << result.err;
-    EXPECT_NE(result.err.find((cache / "generated").string()), std::string::npos) << result.err;
+    expect_failure(run_prepare(), 1,
+                   "El recompilador produjo una lista de fuentes distinta a la revision "
+                   "soportada.");
 }
 
 TEST_F(PrepareFlow, LinkerThatWritesNoModule) {
@@ -539,13 +542,18 @@ TEST(FileDigest, KnownDigestsAndFailures) {
         EXPECT_EQ(failure.code(), 2);
         EXPECT_EQ(failure.what(), "No se pudo leer: " + missing.string());
     }
-    // A folder opens but cannot be read.
-    try {
-        sha256_file_hex(temp.path());
-        ADD_FAILURE();
-    } catch (const Failure &failure) {
-        EXPECT_EQ(failure.code(), 2);
-        EXPECT_STREQ(failure.what(), "Fallo la lectura de la ROM: Is a directory (errno 21)");
+    // Only regular files are read: a folder, a FIFO that nobody writes and
+    // an endless device are refused at once.
+    const fs::path fifo = temp.path() / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const fs::path &path : {temp.path(), fifo, fs::path("/dev/zero")}) {
+        try {
+            sha256_file_hex(path);
+            ADD_FAILURE() << path;
+        } catch (const Failure &failure) {
+            EXPECT_EQ(failure.code(), 2);
+            EXPECT_EQ(failure.what(), "No se pudo leer: " + path.string());
+        }
     }
 }
 

@@ -79,11 +79,13 @@ TEST(VelmorantProgram, BadInputGetsOneLineAndExitCodeTwo) {
         {{rom, "--fast"}, "Velmorant: unknown option --fast\n"},
         {{rom, rom}, "Velmorant: more than one ROM given: " + rom + "\n"},
         {{dir + "/none.nes", "--game", KIT_GAME, "--cycle-accurate", "--output-prefix", "game"},
-         "Velmorant: cannot read the ROM " + dir + "/none.nes\n"},
+         "Velmorant: cannot read the ROM " + dir +
+             "/none.nes: No such file or directory (errno 2)\n"},
         {{rom, "--game", dir + "/broken.toml", "--cycle-accurate", "--output-prefix", "game"},
          "Velmorant: " + dir + "/broken.toml:2: expected a quoted string\n"},
         {{rom, "--game", dir + "/seeds.toml", "--cycle-accurate", "--output-prefix", "game"},
-         "Velmorant: cannot read the seed file " + dir + "/missing.txt named by " + dir + "/seeds.toml\n"},
+         "Velmorant: cannot read the seed file " + dir + "/missing.txt named by " + dir +
+             "/seeds.toml: No such file or directory (errno 2)\n"},
     };
     for (const auto &c : cases) {
         uint32_t code = 0;

@@ -50,11 +50,12 @@
 #include "console/frame_runner.h"
 #include "console/machine.h"
 #include "console/ppu.h"
+#include "platform/file_read.h"
 #include "tests/romtest/romtest.h"
 
 namespace {
 
-enum { MAX_IMAGE = 8 << 20, MAX_TEXT = 1024, RESET_DELAY_FRAMES = 8 };
+enum { MAX_TEXT = 1024, RESET_DELAY_FRAMES = 8 };
 
 int usage(const char *why) {
     fprintf(stderr, "romtest: %s\n", why);
@@ -138,6 +139,7 @@ const WordOption word_options[] = {
 
 // A work-RAM size NES 2.0 can state: 64 << n bytes, 1 KB to 64 KB here.
 bool prg_ram_shift(uint32_t kb, uint8_t *shift) {
+    if (kb > 64) return false; // before kb * 1024 could wrap onto a size that is listed
     for (uint8_t n = 4; n <= 10; n++) {
         if ((64u << n) == kb * 1024u) {
             *shift = n;
@@ -260,18 +262,17 @@ int parse_options(int argc, char **argv, RomtestOptions *o) {
     return 0;
 }
 
-uint8_t *read_file(const char *path, uint32_t *length) {
-    FILE *f = fopen(path, "rb");
-    if (!f) return nullptr;
-    uint8_t *data = (uint8_t *)malloc(MAX_IMAGE);
-    size_t n = data ? fread(data, 1, MAX_IMAGE, f) : 0;
-    const bool too_big = n == MAX_IMAGE && fgetc(f) != EOF;
-    fclose(f);
-    if (!data || too_big || n == 0) {
-        free(data);
+// The image file whole: a regular file no larger than any image the
+// console loads. Null with the reason in `reason` otherwise.
+uint8_t *read_file(const char *path, uint32_t *length, char *reason, size_t capacity) {
+    uint8_t *data = nullptr;
+    size_t size = 0;
+    FileReadResult result;
+    if (!file_read_all(path, CART_IMAGE_FILE_LIMIT, &data, &size, &result)) {
+        file_read_reason(&result, reason, capacity);
         return nullptr;
     }
-    *length = (uint32_t)n;
+    *length = (uint32_t)size;
     return data;
 }
 
@@ -471,9 +472,10 @@ int main(int argc, char **argv) {
     if (int rc = parse_options(argc, argv, &o)) return rc;
 
     uint32_t length = 0;
-    uint8_t *image = read_file(o.rom, &length);
+    char reason[160];
+    uint8_t *image = read_file(o.rom, &length, reason, sizeof reason);
     if (!image) {
-        fprintf(stderr, "romtest: cannot read %s (missing, empty or above 8 MB)\n", o.rom);
+        fprintf(stderr, "romtest: cannot read %s: %s\n", o.rom, reason);
         return 2;
     }
     if (fds_bytes_look_like_disk(image, length, o.rom)) {

@@ -60,7 +60,8 @@ TEST_F(VirtualPadScript, AnUnknownNameRejectsTheWholeScript) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(read_virtual_pad_script(dir.file("missing.txt").c_str()));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "cannot read " + dir.file("missing.txt") + "\n");
+              "cannot read " + dir.file("missing.txt") +
+                  ": No such file or directory (errno 2)\n");
 }
 
 TEST_F(VirtualPadScript, TheRestOfAnOverLongLineIsSkipped) {

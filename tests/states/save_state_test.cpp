@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "host/state_sections.h"
-#include "platform/atomic_file.h"
+#include "platform/atomic_file_seam.h"
 #include "tests/common/temp_folder.h"
 #include "tests/states/state_machine.h"
 
