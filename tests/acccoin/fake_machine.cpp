@@ -21,3 +21,9 @@ uint16_t ppu_scanline(void) {
 uint16_t ppu_dot(void) {
     return 0;
 }
+// The MMC5's nametable hooks reach the nametable RAM (linked, never called
+// here; a build without link-time optimisation keeps the reference).
+uint8_t *ppu_ciram(void) {
+    static uint8_t ciram[4096];
+    return ciram;
+}

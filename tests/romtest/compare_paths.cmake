@@ -1,20 +1,29 @@
 # Runs one ROM twice for the same number of frames, once on the normal
 # stepping paths and once forced onto the full path, and fails unless every
 # per-frame state hash line agrees.
-#   cmake -DROMTEST=... -DROM=... -DALIGN=n -DFRAMES=n [-DEXTRA=a|b] -P compare_paths.cmake
-# EXTRA holds further romtest options for both runs (a disk image's BIOS),
-# separated by "|".
+#   cmake -DROMTEST=... -DROM=... -DALIGN=n -DFRAMES=n [-DINPUTS=F:HEX,F:HEX...]
+#         [-DEXTRA=a|b] -P compare_paths.cmake
+# INPUTS are romtest --input steps, the same in both runs; EXTRA holds
+# further romtest options for both runs (a disk image's BIOS), separated by
+# "|".
 foreach(var ROMTEST ROM ALIGN FRAMES)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "compare_paths: ${var} is not set")
   endif()
 endforeach()
+set(input_args "")
+if(DEFINED INPUTS AND NOT INPUTS STREQUAL "")
+  string(REPLACE "," ";" steps "${INPUTS}")
+  foreach(step ${steps})
+    list(APPEND input_args --input ${step})
+  endforeach()
+endif()
 
 string(REPLACE "|" ";" EXTRA "${EXTRA}")
 foreach(run normal full)
-  set(extra "")
+  set(extra ${input_args})
   if(run STREQUAL "full")
-    set(extra --full-path)
+    list(APPEND extra --full-path)
   endif()
   execute_process(COMMAND ${ROMTEST} ${ROM} --run ${FRAMES} --hash --align ${ALIGN} ${extra} ${EXTRA}
                   OUTPUT_VARIABLE out RESULT_VARIABLE rc)

@@ -29,6 +29,8 @@ const RoundTrip round_trips[] = {
     {"mmc3_test_2/rom_singles/1-clocking.nes", true, 0, 4, false},           // PAL
     {"oam_read/oam_read.nes", false, 2, 3, false},                           // Zapper
     {"instr_test-v5/official_only.nes", true, 1, 4, true},                   // PAL with a Zapper
+    {"exram/mmc5exram.nes", false, 0, 2, false},                             // MMC5, code in ExRAM
+    {"m22chrbankingtest/0-127.nes", false, 0, 2, false},                     // VRC2a
 };
 
 void PrintTo(const RoundTrip &c, std::ostream *out) {
@@ -72,7 +74,8 @@ TEST_P(StateRoundTrip, AnAppliedImageGivesItselfBackAndTheRunGoesOnAlike) {
 
 std::string round_trip_name(const testing::TestParamInfo<RoundTrip> &info) {
     static const char *const names[] = {"NromChrRom", "NromChrRam", "Mmc1ChrRam", "Mmc3ChrRom",
-                                        "Pal",        "Zapper",     "PalZapper"};
+                                        "Pal",        "Zapper",     "PalZapper",  "Mmc5ChrRom",
+                                        "Vrc2aChrRom"};
     return names[info.index];
 }
 
