@@ -126,7 +126,9 @@ TEST(FdsDrive, BlockCrcsCheckOnceBothBytesAreFedAndReportByProfile) {
         fds_write_reg(0x4025, MOTOR | READ | START | CRC);
         next_byte();
         EXPECT_EQ(drive().bad_crc, c.bad) << c.what << " crc=" << drive().crc;
-        if (!c.bad) EXPECT_EQ(drive().crc, 0) << c.what;
+        if (!c.bad) {
+            EXPECT_EQ(drive().crc, 0) << c.what;
+        }
         EXPECT_EQ(reg(0x4030) & 0x10, c.bit4) << c.what;
         const std::vector<CycEvent> crcs = events_of(EV_FDS_CRC);
         ASSERT_EQ(crcs.size(), 1u) << c.what;

@@ -75,8 +75,12 @@ TEST(FdsImage, TheDetectorTellsTheLayoutAndTheSidesThatFit) {
             << c.what;
         EXPECT_EQ(info.kind, c.kind) << c.what;
         EXPECT_EQ(info.side_count, c.sides) << c.what;
-        if (c.kind) EXPECT_EQ(info.size_flags, c.flags) << c.what;
-        if (c.ok) EXPECT_EQ(info.side_size, c.kind == 3 ? 65536u : 65500u) << c.what;
+        if (c.kind) {
+            EXPECT_EQ(info.size_flags, c.flags) << c.what;
+        }
+        if (c.ok) {
+            EXPECT_EQ(info.side_size, c.kind == 3 ? 65536u : 65500u) << c.what;
+        }
     }
 }
 
