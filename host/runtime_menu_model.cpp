@@ -45,7 +45,8 @@ struct HleFeature {
     const char *label;
     const char *sentence; // the help's first sentence
 };
-const HleFeature HLE_FEATURES[FDS_HLE_FEATURES] = {
+enum { HLE_FEATURES_SHOWN = 2 };
+const HleFeature HLE_FEATURES[HLE_FEATURES_SHOWN] = {
     {"Auto disk swap", "Puts in the side the game asks for."},
     {"Fast disk loading", "Runs disk loading without frame pacing."},
 };
@@ -66,8 +67,8 @@ struct ModelState {
     int32_t side_values[RUNTIME_MENU_DISK_SIDES + 1];
     char drive_help[DRIVE_HELP_CHARS];
     char eject_label[EJECT_LABEL_CHARS];
-    char feature_help[FDS_HLE_FEATURES][FEATURE_HELP_CHARS];
-    char feature_ids[FDS_HLE_FEATURES][FEATURE_ID_CHARS];
+    char feature_help[HLE_FEATURES_SHOWN][FEATURE_HELP_CHARS];
+    char feature_ids[HLE_FEATURES_SHOWN][FEATURE_ID_CHARS];
     uint64_t quit_press; // ticks of the last "Cerrar juego" press, 0 none
 };
 
@@ -146,7 +147,7 @@ void apply_display(void) {
 void add_disk_rows(void) {
     DiskSwapStatus status = {};
     disk->status((double)ticks_now(), &status);
-    int sides = status.side_count;
+    int sides = status.count;
     if (sides > RUNTIME_MENU_DISK_SIDES) sides = RUNTIME_MENU_DISK_SIDES;
     if (sides < 0) sides = 0;
     model.disk_sides = sides;
@@ -168,8 +169,8 @@ void add_disk_rows(void) {
                   "Eject, turn the disk over, insert."));
     append(action("cyc.disk.eject", "Disk Drive", model.eject_label,
                   "Take the disk out, or put the selected side in."));
-    model.disk_features = FDS_HLE_FEATURES;
-    for (int f = 0; f < FDS_HLE_FEATURES; f++) {
+    model.disk_features = HLE_FEATURES_SHOWN;
+    for (int f = 0; f < HLE_FEATURES_SHOWN; f++) {
         snprintf(model.feature_ids[f], FEATURE_ID_CHARS, "cyc.hle.%u", (unsigned)f);
         append(choice(model.feature_ids[f], "Disk Drive", HLE_FEATURES[f].label, HLE_LABELS, -1, 1,
                       HLE_VALUES, model.feature_help[f]));
@@ -357,6 +358,21 @@ int32_t *filter_intensity(void) {
     }
 }
 
+// One feature of the high-level status.
+struct HleView {
+    bool on, refused;
+    const char *refusal, *source;
+};
+HleView hle_view(int feature) {
+    const FdsHleStatus *s = disk->hle_status();
+    if (!s) return {false, true, "no status", "default"};
+    const bool swap = feature == FDS_HLE_AUTO_SWAP;
+    const char *refusal = swap ? s->swap_refusal : s->fast_refusal;
+    const char *source = swap ? s->swap_source : s->fast_source;
+    return {(swap ? s->auto_swap : s->fast_load) != 0, (swap ? s->swap_refused : s->fast_refused) != 0,
+            refusal ? refusal : "", source ? source : "default"};
+}
+
 const char *source_text(const char *source) {
     if (strcmp(source, "game.toml") == 0) return "the game's default";
     if (strcmp(source, "settings") == 0) return "your setting";
@@ -393,8 +409,8 @@ int eject_or_insert(void) {
         disk->eject(frame);
         return 1;
     }
-    if (status.side_count <= 0) return 0;
-    int side = disk->last_side() % status.side_count;
+    if (status.count <= 0) return 0;
+    int side = disk->last_side() % status.count;
     if (side < 0) side = 0;
     return disk->insert(frame, side) ? 1 : 0;
 }
@@ -503,12 +519,10 @@ bool runtime_menu_item_enabled(void *, const RuntimeMenuItem *item) {
     const char *id = item->id;
     const int feature = hle_feature(id);
     if (feature >= 0) {
-        FdsHleStatus status = {};
-        disk->hle_status(&status);
-        const char *source = status.source[feature];
-        if (!strcmp(source, "env") || !strcmp(source, "cli") || !strcmp(source, "toggle"))
+        const HleView view = hle_view(feature);
+        if (!strcmp(view.source, "env") || !strcmp(view.source, "cli") || !strcmp(view.source, "toggle"))
             return false;
-        return !status.refused[feature] || *hle_byte(feature) > 0;
+        return !view.refused || *hle_byte(feature) > 0;
     }
     const HostSettings *s = settings();
     if (strcmp(id, "display.window_scale") == 0) return s->fullscreen == 0;
@@ -645,7 +659,7 @@ void runtime_menu_refresh_status(void) {
     DiskSwapStatus status = {};
     disk->status((double)ticks_now(), &status);
     const char *save = status.save_text && status.save_text[0] ? status.save_text : nullptr;
-    if (status.waiting_write)
+    if (status.waiting)
         snprintf(model.drive_help, sizeof model.drive_help, "Waiting for the disk write to finish.");
     else if (status.swapping)
         snprintf(model.drive_help, sizeof model.drive_help,
@@ -654,26 +668,25 @@ void runtime_menu_refresh_status(void) {
         snprintf(model.drive_help, sizeof model.drive_help, "The drive is empty.");
     else
         snprintf(model.drive_help, sizeof model.drive_help, "Motor %s.%s%s",
-                 status.motor_on ? "on" : "off", save ? " Save: " : "", save ? save : "");
+                 status.motor ? "on" : "off", save ? " Save: " : "", save ? save : "");
     if (status.side >= 0 || status.swapping) {
         snprintf(model.eject_label, sizeof model.eject_label, "Eject the disk");
     } else {
-        const int sides = status.side_count > 0 ? status.side_count : 1;
+        const int sides = status.count > 0 ? status.count : 1;
         int side = disk->last_side() % sides;
         if (side < 0) side = 0;
         char label[SIDE_LABEL_CHARS];
         disk->side_label(label, sizeof label, side);
         snprintf(model.eject_label, sizeof model.eject_label, "Insert %s", label);
     }
-    FdsHleStatus hle = {};
-    disk->hle_status(&hle);
     for (int f = 0; f < model.disk_features; f++) {
-        if (hle.refused[f])
+        const HleView view = hle_view(f);
+        if (view.refused)
             snprintf(model.feature_help[f], sizeof model.feature_help[f], "Unavailable: %s.",
-                     hle.refusal[f]);
+                     view.refusal);
         else
             snprintf(model.feature_help[f], sizeof model.feature_help[f], "%s Now %s (%s).",
-                     HLE_FEATURES[f].sentence, hle.on[f] ? "on" : "off", source_text(hle.source[f]));
+                     HLE_FEATURES[f].sentence, view.on ? "on" : "off", source_text(view.source));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <stdint.h>
 
 #include "console/disk_commands.h"
+#include "console/fds_hle.h"
 #include "host/runtime_menu.h"
 #include "host/runtime_menu_object.h"
 
@@ -24,8 +25,9 @@ enum {
     RUNTIME_MENU_QUIT_WINDOW_MS = 3000,
 };
 
-// The disk commands the menu calls (console/disk_commands.h), as a table so
-// that tests can put a drive of their own behind it.
+// The disk commands and high-level features the menu calls
+// (console/disk_commands.h, console/fds_hle.h), as a table so that tests
+// can put a drive of their own behind it.
 struct RuntimeMenuDisk {
     bool (*status)(double milliseconds, DiskSwapStatus *out);
     int (*select_side)(double milliseconds, long frame, int side);
@@ -34,7 +36,7 @@ struct RuntimeMenuDisk {
     int (*action)(double milliseconds, long frame);
     void (*side_label)(char *buffer, size_t size, int side);
     int (*last_side)(void);
-    void (*hle_status)(FdsHleStatus *out);
+    const FdsHleStatus *(*hle_status)(void);
     void (*hle_toggle)(int feature, int value);
 };
 // Test only: `disk` instead of the disk commands (null: back to them).

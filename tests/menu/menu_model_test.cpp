@@ -277,13 +277,15 @@ void fake_label(char *buffer, size_t size, int side) {
 int fake_last_side(void) {
     return 3;
 }
-void fake_hle(FdsHleStatus *out) {
-    *out = {};
-    out->refused[0] = 1;
-    snprintf(out->refusal[0], sizeof out->refusal[0], "the image has one side");
-    snprintf(out->source[0], sizeof out->source[0], "default");
-    snprintf(out->source[1], sizeof out->source[1], "game.toml");
-    out->on[1] = 1;
+const FdsHleStatus *fake_hle(void) {
+    static FdsHleStatus status;
+    status = {};
+    status.swap_refused = 1;
+    status.swap_refusal = "the image has one side";
+    status.swap_source = "default";
+    status.fast_source = "game.toml";
+    status.fast_load = 1;
+    return &status;
 }
 void fake_toggle(int, int) {}
 const RuntimeMenuDisk FAKE_DISK = {fake_disk_status, fake_select, fake_eject, fake_insert,
