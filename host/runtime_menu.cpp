@@ -174,6 +174,8 @@ bool runtime_menu_create(SDL_Window *window, SDL_Renderer *renderer, const Runti
     // The pause page is driven by the window's navigation codes; the mouse
     // plays no part in it.
     if (game_styled) io.ConfigFlags |= ImGuiConfigFlags_NoMouse;
+    // The window owns the mouse cursor (the Zapper aims with it).
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     load_fonts(game_styled);
     ImGui::StyleColorsDark();
     bool ok = true;

@@ -13,6 +13,8 @@
 #include <SDL.h>
 
 #include "host/png_writer.h"
+#include "host/runtime_menu_draw.h"
+#include "platform/imgui_compat.h"
 #include "host/runtime_menu_picker.h"
 #include "tests/common/temp_folder.h"
 #include "tests/menu/menu_fixture.h"
@@ -158,6 +160,29 @@ TEST_F(MenuDraw, PausePageOverThePicture) {
     EXPECT_EQ(at(gone, 384, 118), PICTURE);
 }
 
+// The window's status lines (a state save's notice) show at the top centre
+// while the menu is closed, and go with them.
+TEST_F(MenuDraw, NoticeWithTheMenuClosed) {
+    ASSERT_TRUE(create());
+    runtime_menu_set_notice("STATE SAVED", "saves/demo.cycstate");
+    draw(); // ImGui sizes a new auto-sized window in its first frame
+    const std::vector<uint32_t> notice = draw();
+    keep(notice, "notice.png");
+    int changed_top = 0, changed_rest = 0;
+    for (int y = 0; y < 720; y++)
+        for (int x = 0; x < 768; x++)
+            if (at(notice, x, y) != PICTURE) (y < 120 && x > 200 && x < 568 ? changed_top : changed_rest)++;
+    EXPECT_GT(changed_top, 200) << "the notice at the top centre";
+    EXPECT_EQ(changed_rest, 0) << "nothing else";
+    EXPECT_FALSE(runtime_menu_host_is_open());
+    runtime_menu_set_notice(nullptr, nullptr);
+    const std::vector<uint32_t> cleared = draw();
+    int left = 0;
+    for (int y = 0; y < 720; y++)
+        for (int x = 0; x < 768; x++) left += at(cleared, x, y) != PICTURE;
+    EXPECT_EQ(left, 0);
+}
+
 TEST_F(MenuDraw, ColourPickerOfAHero) {
     ASSERT_TRUE(create());
     runtime_menu_toggle();
@@ -239,6 +264,54 @@ TEST_F(MenuDraw, FailedBackEndsLeaveNoMenu) {
         runtime_menu_draw();
     }
     ASSERT_TRUE(create()) << "a later start works";
+}
+
+// Another console's menu has no pause page: the list window, with the
+// picture dimmed around it.
+bool list_value(void *, const RuntimeMenuItem *item, int *out) {
+    *out = strcmp(item->id, "audio.volume") == 0 ? 70 : 1;
+    return true;
+}
+
+TEST_F(MenuDraw, ListWindowForOtherConsoles) {
+    RuntimeMenuDescriptor d = {};
+    d.title = "Settings";
+    d.system_label = "PS";
+    d.platform = "ps";
+    d.callbacks.get_value = list_value;
+    d.capabilities = 1u << MENU_CAP_FULLSCREEN | 1u << MENU_CAP_WINDOW_SCALE |
+                     1u << MENU_CAP_AUDIO_ENABLED | 1u << MENU_CAP_AUDIO_VOLUME | 1u << MENU_CAP_RESUME;
+    RuntimeMenu *m = runtime_menu_from_descriptor(&d);
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(runtime_menu_open_section(m, "Audio"));
+    ImGuiContext *context = ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
+    ASSERT_TRUE(ImGui_ImplSDL2_InitForSDLRenderer(window));
+    ASSERT_TRUE(ImGui_ImplSDLRenderer_Init(renderer));
+    std::vector<uint32_t> pixels(768 * 720);
+    for (int frame = 0; frame < 2; frame++) {
+        SDL_SetRenderDrawColor(renderer, PICTURE >> 16 & 0xFF, PICTURE >> 8 & 0xFF, PICTURE & 0xFF, 255);
+        SDL_RenderClear(renderer);
+        ImGui_ImplSDLRenderer_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        runtime_ui_draw(m, ImVec2(0, 0), ImVec2(768, 720), nullptr, nullptr);
+        ImGui::Render();
+        ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+    }
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 768 * 4), 0);
+    keep(pixels, "list_window.png");
+    ImGui_ImplSDLRenderer_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext(context);
+    runtime_menu_destroy_object(m);
+    // Outside the window the picture is dimmed to 105/255 of itself.
+    const uint32_t dimmed = at(pixels, 4, 360);
+    EXPECT_NEAR((int)(dimmed >> 16 & 0xFF), 0x20 * 105 / 255, 2);
+    EXPECT_NEAR((int)(dimmed & 0xFF), 0x40 * 105 / 255, 2);
+    // The window (780 x 680 at most, 24 from the edges) has its own ground.
+    EXPECT_NE(at(pixels, 384, 360), PICTURE);
+    EXPECT_NE(at(pixels, 384, 360), dimmed);
 }
 
 TEST(MenuPicker, Steps) {
