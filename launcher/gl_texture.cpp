@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <strings.h>
 
 // stb_image comes with Debian's libstb; only its declarations here.
 #include <stb_image.h>
@@ -16,11 +18,30 @@ GlTexture upload_new(const uint8_t *pixels, int width, int height, bool linear) 
     return texture;
 }
 
+// An uncompressed TGA shorter than its header says: stb_image would pad
+// the missing pixels with black, so it is refused instead.
+bool truncated_tga(const char *path) {
+    size_t length = strlen(path);
+    if (length < 4 || strcasecmp(path + length - 4, ".tga") != 0) return false;
+    FILE *file = fopen(path, "rb");
+    if (!file) return false;
+    unsigned char h[18];
+    bool whole = fread(h, 1, sizeof h, file) == sizeof h;
+    long size = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
+    fclose(file);
+    if (!whole) return true;
+    int type = h[2];
+    if (type != 1 && type != 2 && type != 3) return false; // run-length data: not checked here
+    long colour_map = h[1] ? (long)(h[5] | h[6] << 8) * ((h[7] + 7) / 8) : 0;
+    long pixels = (long)(h[12] | h[13] << 8) * (h[14] | h[15] << 8) * ((h[16] + 7) / 8);
+    return size < 18 + h[0] + colour_map + pixels;
+}
+
 } // namespace
 
 uint8_t *load_image_rgba(const char *path, int *width, int *height) {
     *width = *height = 0;
-    if (!path || !*path) return nullptr;
+    if (!path || !*path || truncated_tga(path)) return nullptr;
     int channels = 0;
     uint8_t *pixels = stbi_load(path, width, height, &channels, 4);
     if (!pixels || *width <= 0 || *height <= 0) {

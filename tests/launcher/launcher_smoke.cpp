@@ -4,7 +4,7 @@
 // run_window's result and game path, the last screen drawn, the navigation
 // buttons' rectangles, whether SDL is still initialised.
 //
-//   launcher_smoke [--config-dir DIR] [--rom PATH] [--resume] [--keep-sdl]
+//   launcher_smoke [--config-dir DIR] [--rom PATH] [--resume] [--keep-sdl] [--preview]
 //   launcher_smoke --texture-probe FILE.tga
 #include <GL/gl.h>
 #include <SDL.h>
@@ -67,6 +67,21 @@ void audio_page(launcher_context *ctx, const ThemePalette *palette, bool) {
     if (zel_draw_stepper(ctx->cfg.volume, "%", &delta)) ctx->cfg.volume += delta;
 }
 
+// The title's live picture: 8 x 8 blocks of two colours; its input hook
+// counts key presses.
+uint32_t picture[256 * 240];
+int hook_keys, hook_last;
+const uint32_t *live_picture(int, int, int) {
+    for (int y = 0; y < 240; y++)
+        for (int x = 0; x < 256; x++)
+            picture[y * 256 + x] = (x / 8 + y / 8) % 2 ? 0x00E04020 : 0x002080F0;
+    return picture;
+}
+void input_hook(int type, int scancode) {
+    if (type == SDL_KEYDOWN) hook_keys++;
+    hook_last = scancode;
+}
+
 int texture_probe(const char *path) {
     PlatformWindow window;
     if (!platform_open(&window, "texture probe", 320, 240, nullptr)) return 2;
@@ -93,7 +108,7 @@ int texture_probe(const char *path) {
 
 int main(int argc, char **argv) {
     std::string config_dir, rom = "demo.nes";
-    bool resume = false, keep_sdl = false;
+    bool resume = false, keep_sdl = false, preview = false;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
         if (arg == "--texture-probe" && i + 1 < argc) return texture_probe(argv[++i]);
@@ -105,11 +120,17 @@ int main(int argc, char **argv) {
             resume = true;
         else if (arg == "--keep-sdl")
             keep_sdl = true;
+        else if (arg == "--preview")
+            preview = true;
     }
 
     LauncherDescription desc = nes_description();
     desc.credits = "Port: test.\nMusic and art: the original authors.";
     desc.resume_mode = resume ? 1 : 0;
+    if (preview) {
+        desc.live_preview = live_picture;
+        desc.input_hook = input_hook;
+    }
     std::string config_path = config_dir.empty() ? std::string() : config_dir + "/config.ini";
     desc.config_path = config_path.empty() ? nullptr : config_path.c_str();
 
@@ -124,6 +145,7 @@ int main(int argc, char **argv) {
     LauncherConfig config{};
     config.window_scale = 3;
     config.volume = 80;
+    config.integer_scale = 1;
     char game_path[512] = "";
     int result =
         run_window(desc.title, &config, &desc, ".", rom.c_str(), game_path, sizeof game_path);
@@ -135,6 +157,7 @@ int main(int argc, char **argv) {
         printf("rect Credits %.0f %.0f %.0f %.0f\n", credits_min.x, credits_min.y, credits_max.x,
                credits_max.y);
     }
+    if (preview) printf("hook keys=%d last=%d\n", hook_keys, hook_last);
     printf("sdl_video=%d\n", SDL_WasInit(SDL_INIT_VIDEO) != 0 ? 1 : 0);
     fflush(stdout);
     if (keep_sdl) SDL_Quit();

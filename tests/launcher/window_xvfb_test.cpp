@@ -201,6 +201,21 @@ TEST_F(Window, ClickAtForcedScaleTwo) {
     EXPECT_EQ(shot.height, 1760);
 }
 
+TEST_F(Window, LivePicture) {
+    // The title's picture replaces the frame: at 1100 x 880 with integer
+    // scaling it is 768 x 720, centred; a key goes to the title's hook.
+    setenv("VXN_SCRIPT", "wait:2;shot:live.png;key:Return;wait:2;quit", 1);
+    BoundedRun run = smoke({"--preview"});
+    EXPECT_NE(run.out.find("hook keys=1 last=40"), std::string::npos) << run.out;
+    Image shot;
+    ASSERT_TRUE(shot.load(file("live.png")));
+    expect_rgb(shot, 166 + 6, 80 + 6, 0x20, 0x80, 0xF0, "block 0, 0");
+    expect_rgb(shot, 166 + 27, 80 + 6, 0xE0, 0x40, 0x20, "block 1, 0");
+    expect_rgb(shot, 166 + 767, 80 + 719, 0x20, 0x80, 0xF0, "last block");
+    expect_rgb(shot, 165, 400, 0x06, 0x07, 0x0A, "clear colour left of the picture");
+    expect_rgb(shot, 500, 79, 0x06, 0x07, 0x0A, "clear colour above");
+}
+
 TEST_F(Window, KeyedTga) {
     // 4 x 2, 24 bits, bottom-up rows: the first pixel (top left) is the key.
     const uint8_t bgr[8][3] = {{0, 0, 0},     {10, 200, 10},  {200, 10, 10}, {60, 60, 60},
