@@ -14,8 +14,6 @@ ApuState apu;
 
 namespace {
 
-const uint8_t length_table[32] = {10, 254, 20, 2,  40, 4,  80, 6,  160, 8,  60, 10, 14, 12, 26, 14,
-                                  12, 16,  24, 18, 48, 20, 96, 22, 192, 24, 72, 26, 16, 28, 32, 30};
 const uint8_t duty_table[4] = {0x40, 0x60, 0x78, 0x9F};
 // Indexed [pal][value & 15], in CPU cycles.
 const uint16_t noise_periods[2][16] = {
@@ -103,7 +101,7 @@ void length_load(int channel, uint8_t value) {
     ApuLength &l = apu.len[channel];
     if (!l.enabled) return;
     l.reload_pending = 1;
-    l.reload_value = length_table[value >> 3];
+    l.reload_value = apu_length_table[value >> 3];
 }
 
 // The sweep unit's target period; pulse 1 negates in ones' complement.

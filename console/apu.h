@@ -5,6 +5,12 @@
 #include <stdint.h>
 #include <stdio.h>
 
+// The length-counter load table, indexed by the written value >> 3 (the
+// MMC5's pulses use it too).
+inline constexpr uint8_t apu_length_table[32] = {
+    10, 254, 20, 2,  40, 4,  80, 6,  160, 8,  60, 10, 14, 12, 26, 14,
+    12, 16,  24, 18, 48, 20, 96, 22, 192, 24, 72, 26, 16, 28, 32, 30};
+
 void apu_power_on(void);
 // One step per CPU cycle at master tick 0.
 void apu_cycle(void);

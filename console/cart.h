@@ -2,7 +2,13 @@
 // register file. Boards work on this one record; there are no board objects.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
+
+#include <type_traits>
+
+#include "console/boards/mmc5.h"
+#include "console/boards/vrc6_sound.h"
 
 // The parsed (and repaired) image header.
 struct CartHeader {
@@ -57,7 +63,9 @@ struct CartRegs {
     uint8_t irq_mode;
     // The board families with blocks of their own follow, in this order:
     // MMC5, the disk drive, VRC6 sound, Namco 163, Jaleco SS88006, RAMBO-1,
-    // FME-7 and 5B, VRC7. Only RAMBO-1's is here so far.
+    // FME-7 and 5B, VRC7. Each block's record is declared in its board's header.
+    Mmc5Regs mmc5;
+    Vrc6Sound vrc6;
     struct {
         uint8_t reg[16];      // R0-R15
         uint8_t cycle_mode;   // 1: the counter counts CPU cycles, 0: A12 rises
@@ -66,6 +74,15 @@ struct CartRegs {
         uint8_t bank_bit7[8]; // bit 7 of each pattern page's value (board 158's nametables)
     } rambo;
 };
+// The blocks keep their order; each one's offset is whatever the blocks
+// before it take, so only the order and the alignment are fixed here.
+static_assert(offsetof(CartRegs, mmc5) < offsetof(CartRegs, vrc6), "block order");
+static_assert(offsetof(CartRegs, vrc6) < offsetof(CartRegs, rambo), "block order");
+static_assert(offsetof(CartRegs, mmc5) % alignof(Mmc5Regs) == 0, "MMC5 block alignment");
+static_assert(offsetof(CartRegs, vrc6) % alignof(Vrc6Sound) == 0, "VRC6 sound block alignment");
+// The board hash takes these blocks byte for byte: no padding in them.
+static_assert(std::has_unique_object_representations_v<Mmc5Regs>, "MMC5 block padding");
+static_assert(std::has_unique_object_representations_v<Vrc6Sound>, "VRC6 sound block padding");
 
 enum CartMirroring : uint8_t {
     MIRROR_HORIZONTAL = 0,
@@ -160,10 +177,21 @@ uint32_t crc32_update(uint32_t crc, const uint8_t *bytes, uint32_t length);
 bool cart_metadata_matches(const CartHeader *header, uint32_t expected, bool pal);
 uint32_t cart_metadata_hash(const CartHeader *header, uint8_t nes2, uint8_t timing);
 bool cart_file_is_fds(const char *path);
+// ---- the serial EEPROMs: boards/serial_eeprom.cpp ----------------------------
 void eeprom_reset(SerialEeprom *eeprom, uint16_t size);
 // Puts the serial lines at rest (clock and data high, idle, no write pending);
 // the stored bytes stay.
 void eeprom_lines_reset(SerialEeprom *eeprom);
+// New levels of the clock line and of the master's data line at a CPU cycle.
+void eeprom_clock(SerialEeprom *eeprom, uint8_t clock, uint8_t data, uint64_t cycle);
+// Two chips on one data line (board 157), each with its own clock.
+void eeprom_pair_clock(SerialEeprom *a, uint8_t clock_a, SerialEeprom *b, uint8_t clock_b,
+                       uint8_t master_data, uint64_t cycle);
+// Lands a buffered page write whose delay has passed by this cycle.
+void eeprom_commit(SerialEeprom *eeprom, uint64_t cycle);
+// A battery save's copy of the data array (size bytes) takes the page write
+// still waiting for its delay; the chip itself is left as it is.
+void eeprom_overlay_pending(const SerialEeprom *eeprom, uint8_t *copy, uint32_t size);
 
 // FNV-1a 32-bit, continuing from h (start with CART_FNV1A32_BASIS). The
 // metadata hash and the cartridge identity over PRG ROM both use it.

@@ -156,9 +156,12 @@ bool board_accepts(const CartHeader *h) {
                   work_ram, kCartRamSize);
         return false;
     }
-    if (eeprom_board && h->prg_nvram_size > eeprom_limit) {
-        set_error("the header asks for a %u-byte EEPROM, larger than the board's %u-byte array",
-                  h->prg_nvram_size, eeprom_limit);
+    // The chips are the 24C01 and the 24C02.
+    if (eeprom_board && h->prg_nvram_size != 0 && h->prg_nvram_size != 128 &&
+        h->prg_nvram_size != eeprom_limit) {
+        set_error("the header asks for a %u-byte EEPROM on board %u, which takes none, 128 or %u "
+                  "bytes",
+                  h->prg_nvram_size, h->mapper, eeprom_limit);
         return false;
     }
     // These boards put fixed CHR-RAM pages beside their CHR ROM.
@@ -448,26 +451,4 @@ bool cart_file_is_fds(const char *path) {
         !cart_parse_header(bytes, size, &header) && fds_probe_bytes(bytes, size, qd);
     free(bytes);
     return is_disk;
-}
-
-void eeprom_lines_reset(SerialEeprom *eeprom) {
-    eeprom->last_clock = 1;
-    eeprom->last_data = 1;
-    eeprom->data_out_low = 0;
-    eeprom->state = 0;
-    eeprom->next_state = 0;
-    eeprom->bit_count = 0;
-    eeprom->shift = 0;
-    eeprom->address = 0;
-    memset(eeprom->pending, 0, sizeof eeprom->pending);
-    eeprom->pending_mask = 0;
-    eeprom->page_base = 0;
-    eeprom->ack_phase = 0;
-    eeprom->commit_cycle = 0;
-}
-
-void eeprom_reset(SerialEeprom *eeprom, uint16_t size) {
-    memset(eeprom, 0, sizeof *eeprom);
-    memset(eeprom->data, 0xFF, sizeof eeprom->data);
-    eeprom->size = size;
 }

@@ -146,9 +146,8 @@ bool hw_peek(uint16_t address, uint8_t *out) {
         if (cart.mapper == 20) {
             if (!disk_system_links.ram) return false;
             byte = disk_system_links.ram[address - 0x6000];
-        } else {
-            if (!cart.wram_present || cart.wram_size == 0) return false;
-            byte = cart.cart_ram[((address & 0x1FFFu) + cart.wram_offset) % cart.wram_size];
+        } else if (!cart_wram_peek(address, &byte)) {
+            return false;
         }
     } else {
         return false;
@@ -279,7 +278,9 @@ static bool save_region_copy(int region_index, uint8_t *buffer, uint32_t size, b
 }
 
 bool hw_save_region_get(int region_index, uint8_t *buffer, uint32_t size) {
-    return save_region_copy(region_index, buffer, size, false);
+    if (!save_region_copy(region_index, buffer, size, false)) return false;
+    cart_save_overlay(region_index, buffer, size);
+    return true;
 }
 
 bool hw_save_region_put(int region_index, const uint8_t *buffer, uint32_t size) {

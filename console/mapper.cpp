@@ -6,9 +6,8 @@
 //
 // Board families still to come each have their case in the switches below
 // (marked "until its family lands"); they run on the linear map and the
-// generic work RAM meanwhile: MMC5 (5), the disk system (20), FME-7 (69),
-// Namco 163 / 175 / 340 (19, 210), the Konami VRCs (21-26, 73, 75, 85), the
-// Bandai FCG boards (16, 153, 157, 159) and the Irem, Jaleco, Sunsoft-3/4 and
+// generic work RAM meanwhile: the disk system (20), FME-7 (69), Namco 163 /
+// 175 / 340 (19, 210), the VRC7 (85) and the Irem, Jaleco, Sunsoft-3/4 and
 // Taito X1 boards (18, 32, 65, 67, 68, 80, 82, 207, 552).
 #include "console/mapper.h"
 
@@ -119,6 +118,9 @@ static_assert(sizeof mapper_boards / sizeof mapper_boards[0] == 80, "the board t
     case 66: case 70: case 71: case 72: case 77: case 78: case 79: case 86: case 87: case 89:     \
     case 92: case 93: case 94: case 96: case 97: case 101: case 113: case 140: case 144:          \
     case 146: case 148: case 152: case 180: case 184: case 185: case 228: case 232
+#define CASE_VRC24 case 21: case 22: case 23: case 25
+#define CASE_VRC case 75: CASE_VRC24: case 73: case 24: case 26
+#define CASE_BANDAI case 16: case 153: case 157: case 159
 // clang-format on
 
 const MapperBoardInfo *cart_board_info(int mapper) {
@@ -241,6 +243,18 @@ void board_wram_write(uint16_t address, uint8_t value) {
     cart.cart_ram[((address & 0x1FFFu) + cart.wram_offset) % cart.wram_size] = value;
 }
 
+bool cart_wram_peek(uint16_t address, uint8_t *byte) {
+    if (address < 0x6000 || address >= 0x8000) return false;
+    if (cart.mapper == 5) {
+        const uint8_t *cell = mmc5_wram_cell(address);
+        if (cell) *byte = *cell;
+        return cell != nullptr;
+    }
+    if (!cart.wram_present || cart.wram_size == 0) return false;
+    *byte = cart.cart_ram[((address & 0x1FFFu) + cart.wram_offset) % cart.wram_size];
+    return true;
+}
+
 // ---- power-on -----------------------------------------------------------------
 
 // Expansion RAM that the battery save holds (and power-on therefore keeps).
@@ -248,14 +262,6 @@ static uint32_t saved_exram_length(void) {
     if (cart.mapper == 5 && (cart.battery || cart.header.prg_nvram_size)) return 1024;
     if (cart.mapper == 19 && (cart.battery || cart.header.submapper == 1)) return 128;
     return 0;
-}
-
-// The VRC2 / VRC4 split: 22 is always a VRC2, 23 and 25 with submapper 3 too.
-// (The VRC family's own file takes this over.)
-static bool board_is_vrc4(void) {
-    if (cart.mapper == 21) return true;
-    if (cart.mapper == 23 || cart.mapper == 25) return cart.header.submapper != 3;
-    return false;
 }
 
 static bool board_needs_cpu_clock(void) {
@@ -280,12 +286,27 @@ static bool board_needs_cpu_clock(void) {
     case 85: return true;
     case 21:
     case 23:
-    case 25: return board_is_vrc4();
+    case 25: return !vrc_is_vrc2(); // the VRC4s have the IRQ counter
     default: return false;
     }
 }
 
+// Which boards take the hooks that the bus and the picture processor call on
+// every ROM read and every nametable fetch, decided at power-on from the
+// board number, so that the other boards answer with one test.
+static struct {
+    bool nametables; // 5, 24, 26 (and 19, 68 with their families)
+    bool prg_reads;  // 5 (and 20 with the disk system)
+} hot_hooks;
+
+static void hot_hooks_decide(void) {
+    const uint16_t m = cart.mapper;
+    hot_hooks.nametables = m == 5 || m == 19 || m == 24 || m == 26 || m == 68;
+    hot_hooks.prg_reads = m == 5;
+}
+
 void mapper_power_on(void) {
+    hot_hooks_decide();
     memset(&cart.regs, 0, sizeof cart.regs);
     // Power-on also runs after the battery save is loaded: everything the save
     // holds survives it, only volatile memory is cleared.
@@ -337,6 +358,13 @@ void mapper_power_on(void) {
     CASE_DISCRETE:
         discrete_power_on();
         break;
+    CASE_VRC:
+        vrc_power_on();
+        break;
+    CASE_BANDAI:
+        bandai_power_on();
+        break;
+    case 5: mmc5_power_on(); break;
     default: board_map_linear(); break; // until its family lands
     }
 }
@@ -345,14 +373,35 @@ void mapper_power_on(void) {
 
 bool mapper_cpu_read(uint16_t address, uint8_t *byte) {
     switch (cart.mapper) {
+    case 5: return mmc5_cpu_read(address, byte);
     case 40: return discrete_cpu_read(address, byte);
+    CASE_VRC24:
+        return vrc24_cpu_read(address, byte);
+    CASE_BANDAI:
+        return bandai_cpu_read(address, byte);
     default: return board_wram_read(address, byte);
     }
 }
 
+// Work-RAM writes for the boards that follow the generic window.
+static void generic_wram_write(uint16_t address, uint8_t value) {
+    switch (cart.mapper) {
+    CASE_VRC24:
+        vrc24_wram_write(address, value);
+        break;
+    CASE_BANDAI:
+        break; // 153 stores its own; the others have none
+    default: board_wram_write(address, value); break;
+    }
+}
+
 void mapper_cpu_write(uint16_t address, uint8_t value) {
-    if (address < 0x4020) return; // only MMC5 watches these, with its family
-    board_wram_write(address, value);
+    if (cart.mapper == 5) { // its own RAM rules, and it watches the whole bus
+        mmc5_write(address, value);
+        return;
+    }
+    if (address < 0x4020) return;
+    generic_wram_write(address, value);
     switch (cart.mapper) {
     CASE_MMC1:
         mmc1_write(address, value);
@@ -366,22 +415,34 @@ void mapper_cpu_write(uint16_t address, uint8_t value) {
     CASE_DISCRETE:
         discrete_write(address, value);
         break;
+    CASE_VRC:
+        vrc_write(address, value);
+        break;
+    CASE_BANDAI:
+        bandai_write(address, value);
+        break;
     default: break; // until its family lands
     }
 }
 
 void mapper_prg_read_observe(uint16_t address, uint8_t byte) {
-    // MMC5 and the disk system watch ROM reads, with their families.
-    (void)address;
-    (void)byte;
+    // The disk system watches ROM reads too, with its family.
+    if (hot_hooks.prg_reads) mmc5_prg_read_observe(address, byte);
 }
 
 void mapper_cpu_clock(void) {
     switch (cart.mapper) {
+    case 5: mmc5_cpu_clock(); break;
     case 40: discrete_cpu_clock(); break;
     case 48:
     case 64:
     case 158: mmc3_cpu_clock(); break;
+    CASE_VRC:
+        vrc_cpu_clock();
+        break;
+    CASE_BANDAI:
+        bandai_cpu_clock();
+        break;
     default: break; // the other clocked boards come with their families
     }
 }
@@ -395,7 +456,12 @@ bool mapper_irq_line(void) {
 }
 
 double mapper_audio_sample(void) {
-    return 0.0;
+    switch (cart.mapper) {
+    case 5: return mmc5_sound_sample();
+    case 24:
+    case 26: return vrc6_sound_sample();
+    default: return 0.0;
+    }
 }
 
 bool board_has_expansion_audio(void) {
@@ -414,6 +480,7 @@ bool board_has_expansion_audio(void) {
 uint8_t mapper_chr_read(uint16_t address, uint16_t vbus) {
     (void)vbus;
     switch (cart.mapper) {
+    case 5: return mmc5_chr_read(address);
     CASE_MMC2:
         return mmc2_chr_read(address);
     case 93:
@@ -434,12 +501,15 @@ void mapper_ppu_bus_watch(uint16_t address) {
     case 64:
     case 158: mmc3_bus_watch(address); break;
     case 96: discrete_bus_watch(address); break;
-    default: break; // 153 and 157 watch it with the Bandai family
+    case 153:
+    case 157: bandai_bus_watch(address); break;
+    default: break;
     }
 }
 
 void mapper_fetch_commit(int flag) {
     switch (cart.mapper) {
+    case 5: mmc5_fetch_commit(); break;
     CASE_MMC2:
         mmc2_fetch_commit(flag);
         break;
@@ -449,6 +519,7 @@ void mapper_fetch_commit(int flag) {
 
 bool mapper_takes_fetch_commit(void) {
     switch (cart.mapper) {
+    case 5:
     CASE_MMC2:
         return true;
     default: return false;
@@ -464,33 +535,40 @@ uint32_t mapper_ciram_a10(uint16_t vbus) {
     case 95:
     case 118:
     case 158: return mmc3_ciram_a10(vbus);
+    case 24:
+    case 26: return vrc6_ciram_a10(vbus);
     default:
-        return board_ciram_page_from_mirroring(vbus); // 19, 24, 26, 207: until their families land
+        return board_ciram_page_from_mirroring(vbus); // 19, 207: until their families land
+    }
+}
+
+__attribute__((noinline)) static bool board_nt_read(uint16_t address, int read_strobe,
+                                                    uint8_t *byte) {
+    switch (cart.mapper) {
+    case 5: return mmc5_nt_read(address, read_strobe, byte);
+    case 24:
+    case 26: return vrc6_nt_read(address, read_strobe, byte);
+    default: return false; // 19 and 68 come with their families
     }
 }
 
 bool mapper_nt_read(uint16_t address, int read_strobe, uint8_t *byte, uint16_t vbus) {
-    // Boards 5, 19, 24, 26 and 68 serve nametables, with their families.
-    (void)address;
-    (void)read_strobe;
-    (void)byte;
     (void)vbus;
-    return false;
+    return hot_hooks.nametables && board_nt_read(address, read_strobe, byte);
 }
 
 bool mapper_nt_write(uint16_t address, uint8_t value) {
-    (void)address;
-    (void)value;
-    return false;
+    if (!hot_hooks.nametables) return false;
+    switch (cart.mapper) {
+    case 5: return mmc5_nt_write(address, value);
+    case 24:
+    case 26: return vrc6_nt_write(address, value);
+    default: return false;
+    }
 }
 
 void mapper_read_strobe(uint8_t rd) {
-    (void)rd;
-}
-
-uint32_t mmc5_chr_address(uint16_t address) {
-    // The linear pattern map until MMC5 lands.
-    return cart.chr_map[(address >> 10) & 7] | (address & 0x3FF);
+    if (cart.mapper == 5) mmc5_read_strobe(rd);
 }
 
 void vrc7_after_state_load(void) {
@@ -534,6 +612,15 @@ SaveRegionLayout cart_save_layout(int region_index) {
     return layout;
 }
 
+void cart_save_overlay(int region_index, uint8_t *copy, uint32_t size) {
+    const SerialEeprom *eeprom = nullptr;
+    if (cart.mapper == 157 && (region_index == 0 || region_index == 1))
+        eeprom = region_index == 0 ? &cart.eeprom_b : &cart.eeprom_a;
+    else if ((cart.mapper == 16 || cart.mapper == 159) && region_index == 0)
+        eeprom = &cart.eeprom_a;
+    if (eeprom) eeprom_overlay_pending(eeprom, copy, size);
+}
+
 // ---- dump and hash --------------------------------------------------------------
 
 static bool board_dumps_vrc_block(void) {
@@ -559,7 +646,14 @@ static bool board_dumps_vrc_block(void) {
 
 void cart_dump(FILE *out) {
     const CartRegs &r = cart.regs;
-    // The disk system, FME-7 / 5B, VRC7 and VRC6 lines come with their families.
+    // The disk system, FME-7 / 5B and VRC7 lines come with their families.
+    if (cart.mapper == 24 || cart.mapper == 26) {
+        const Vrc6Sound &v = r.vrc6;
+        fprintf(out, "cart.vrc6.control %u\ncart.vrc6.accumulator %u\n", v.control, v.accumulator);
+        for (unsigned ch = 0; ch < 3; ch++)
+            fprintf(out, "cart.vrc6.ch%u %02X %02X %02X timer=%u step=%u\n", ch, v.reg[ch][0],
+                    v.reg[ch][1], v.reg[ch][2], v.timer[ch], v.step[ch]);
+    }
     if (board_dumps_vrc_block()) {
         for (unsigned i = 0; i < 8; i++) fprintf(out, "cart.vrc_chr[%u] %03X\n", i, r.vrc_chr[i]);
         fprintf(out,
@@ -593,6 +687,18 @@ static uint64_t pack8(const uint8_t *bytes) {
     uint64_t v = 0;
     for (int i = 0; i < 8; i++) v |= (uint64_t)bytes[i] << (8 * i);
     return v;
+}
+
+// A block of the register file, eight bytes at a time (the blocks have no
+// padding, so every byte is a field).
+static uint64_t hash_block(uint64_t h, const void *block, size_t size) {
+    const uint8_t *bytes = (const uint8_t *)block;
+    for (size_t at = 0; at < size; at += 8) {
+        uint64_t v = 0;
+        for (size_t i = 0; i < 8 && at + i < size; i++) v |= (uint64_t)bytes[at + i] << (8 * i);
+        h = hash_combine(h, v);
+    }
+    return h;
 }
 
 static uint64_t hash_eeprom(uint64_t h, const SerialEeprom &e) {
@@ -635,7 +741,9 @@ uint64_t cart_hash(uint64_t seed) {
                             (uint64_t)(uint16_t)r.irq_prescaler << 32 | (uint64_t)r.irq_mode << 48);
     h = hash_eeprom(h, cart.eeprom_a);
     h = hash_eeprom(h, cart.eeprom_b);
-    // MMC5, VRC6 sound and Namco 163 blocks fold in here with their families.
+    h = hash_block(h, &r.mmc5, sizeof r.mmc5);
+    // The disk drive and Namco 163 blocks fold in here with their families.
+    h = hash_block(h, &r.vrc6, sizeof r.vrc6);
     h = hash_combine(h, pack8(r.rambo.reg));
     h = hash_combine(h, pack8(r.rambo.reg + 8));
     h = hash_combine(h, (uint64_t)r.rambo.cycle_mode | (uint64_t)r.rambo.prescaler << 8 |

@@ -65,10 +65,17 @@ void mapper_read_strobe(uint8_t rd);
 // Board 5: the CHR byte offset of a 13-bit pattern address.
 uint32_t mmc5_chr_address(uint16_t address);
 
+// The work-RAM byte the board shows at $6000-$7FFF, read without any side
+// effect; false where nothing is mapped.
+bool cart_wram_peek(uint16_t address, uint8_t *byte);
+
 // ---- table, saves, dumps --------------------------------------------------
 bool cart_board_supported(int mapper);
 const MapperBoardInfo *cart_board_info(int mapper);
 SaveRegionLayout cart_save_layout(int region_index);
+// Completes a battery save's copy of a region: an EEPROM page write still in
+// its delay goes into the copy (the chip keeps it pending).
+void cart_save_overlay(int region_index, uint8_t *copy, uint32_t size);
 void cart_dump(FILE *out);
 uint64_t cart_hash(uint64_t seed);
 void vrc7_after_state_load(void);

@@ -97,6 +97,16 @@ bool apply_extra_scanlines(RunOptions *o, const OptionRow &row, char **values) {
     return true;
 }
 
+bool apply_scale(RunOptions *o, const OptionRow &row, char **values) {
+    long scale;
+    if (!parse_decimal_long(values[0], &scale) || scale < 0 || scale > 8) {
+        fputs(row.refusal, stderr);
+        return false;
+    }
+    o->scale = scale;
+    return true;
+}
+
 bool apply_zapper_port(RunOptions *o, const OptionRow &row, char **values) {
     const char *v = values[0];
     if (v[0] < '0' || v[0] > '2' || v[1] != 0) {
@@ -247,7 +257,7 @@ const OptionRow option_rows[] = {
     {"--align", OPT_LONG, 1, 0, FIELD(align), 0, nullptr, nullptr, nullptr, "N", "CPU/picture alignment at power-on: 0..3 NTSC, 0..4 PAL"},
     {"--ram-init", OPT_CHOICE, 1, 0, FIELD(ram_init), 0, ram_init_words, "--ram-init: zeros, ones or pattern\n", nullptr, "zeros|ones|pattern", "power-on RAM contents (pattern)"},
     {"--extra-scanlines", OPT_CUSTOM, 1, 0, 0, 0, nullptr, "--extra-scanlines: 0..262\n", apply_extra_scanlines, "N", "idle scanlines after line 240 (MMC1 and MMC3 boards)"},
-    {"--scale", OPT_LONG, 1, 0, FIELD(scale), 0, nullptr, nullptr, nullptr, "N", "window scale"},
+    {"--scale", OPT_CUSTOM, 1, 0, 0, 0, nullptr, "--scale: 0 or 1..8\n", apply_scale, "N", "window scale 1..8 (0: WindowScale of config.ini)"},
     {"--realtime", OPT_FLAG, 0, H, FIELD(realtime), 0, nullptr, nullptr, nullptr, nullptr, "pace a headless run to the console's frame rate"},
     {"--mods-root", OPT_PATH, 1, 0, FIELD(mods_root), 0, nullptr, nullptr, nullptr, "DIR", "folder of mods"},
     // Media, saves and devices.

@@ -9,7 +9,8 @@
 #include <sys/stat.h>
 
 #include "launcher/launcher_context.h"
-#include "launcher/linked_parts.h"
+#include "launcher/bios_flow.h"
+#include "launcher/game_file.h"
 #include "platform/file_dialog.h"
 
 namespace {
@@ -170,7 +171,7 @@ void zel_pick_bios_file(launcher_context *ctx, const char *title, bool show_inli
     if (ctx && ctx->cfg.bios_path[0]) request.default_path = ctx->cfg.bios_path;
     request.show_inline = show_inline;
     request.completion = [ctx](const char *path) {
-        if (path && zel_select_bios) zel_select_bios(ctx, path);
+        if (path) zel_select_bios(ctx, path);
     };
     zel_run_file_dialog(ctx, std::move(request));
 }
@@ -197,7 +198,7 @@ void zel_pick_game_file(launcher_context *ctx, const char *title, const char *co
     FileDialogRequest request =
         zel_game_file_request(ctx, title, patterns, count, description, show_inline);
     request.completion = [ctx](const char *path) {
-        if (path && select_game_file) select_game_file(ctx, path);
+        if (path) select_game_file(ctx, path);
     };
     zel_run_file_dialog(ctx, std::move(request));
 }

@@ -14,7 +14,9 @@
 #include "launcher/launcher_textures.h"
 #include "launcher/launcher_translate.h"
 #include "launcher/launcher_widgets.h"
-#include "launcher/linked_parts.h"
+#include "launcher/bios_flow.h"
+#include "launcher/game_file.h"
+#include "launcher/prepare_job.h"
 #include "launcher/mod_job.h"
 #include "launcher/netplay_provider.h"
 #include "launcher/page_support.h"
@@ -244,14 +246,10 @@ void draw_modals(launcher_context *ctx, const ThemePalette *palette) {
         wrapped("Each peer may run this independently for rollback netplay. Digests must still "
                 "match.");
         ImGui::PopStyleColor();
-        if (ImGui::Button("Start training", ImVec2(160, 32)) && zel_start_fmv_optimize_job)
-            zel_start_fmv_optimize_job(ctx);
+        if (ImGui::Button("Start training", ImVec2(160, 32))) zel_start_fmv_optimize_job(ctx);
         ImGui::SameLine();
         if (ImGui::Button(launcher_translate("Cancel"), ImVec2(100, 32))) {
-            if (zel_fmv_optimize_cancel)
-                zel_fmv_optimize_cancel(ctx);
-            else
-                ctx->fmv_training_request = 0;
+            zel_fmv_optimize_cancel(ctx);
         }
         ImGui::EndPopup();
     }
@@ -263,14 +261,10 @@ void draw_modals(launcher_context *ctx, const ThemePalette *palette) {
                 "binary when done.");
         wrapped("Both peers need the same load_charge_batch setting for matching rollback "
                 "digests.");
-        if (ImGui::Button("Generate & rebuild", ImVec2(180, 32)) && start_fmv_rebuild_job)
-            start_fmv_rebuild_job(ctx);
+        if (ImGui::Button("Generate & rebuild", ImVec2(180, 32))) start_fmv_rebuild_job(ctx);
         ImGui::SameLine();
         if (ImGui::Button(launcher_translate("Cancel"), ImVec2(100, 32))) {
-            if (zel_fmv_timing_cancel)
-                zel_fmv_timing_cancel(ctx);
-            else
-                ctx->fmv_timing_request = 0;
+            zel_fmv_timing_cancel(ctx);
         }
         ImGui::EndPopup();
     }
@@ -323,16 +317,12 @@ void draw_modals(launcher_context *ctx, const ThemePalette *palette) {
     }
 }
 
-bool can_play(const launcher_context *ctx) {
-    return zel_can_play ? zel_can_play(ctx) : ctx->game.chosen != 0;
-}
-
 void press_play(launcher_context *ctx) {
-    if (ctx->game.chosen && zel_bios_blocks_play && zel_bios_blocks_play(ctx)) {
-        if (zel_bios_not_ready_open) zel_bios_not_ready_open(ctx);
+    if (ctx->game.chosen && zel_bios_blocks_play(ctx)) {
+        zel_bios_not_ready_open(ctx);
         return;
     }
-    if (build_patched_rom_cache && !build_patched_rom_cache(ctx)) return;
+    if (!build_patched_rom_cache(ctx)) return;
     zel_commit_play(ctx);
 }
 
@@ -530,8 +520,8 @@ void launcher_draw_settings(launcher_context *ctx, const ThemePalette *palette) 
 
 bool zel_play_enabled(const launcher_context *ctx) {
     if (!ctx) return false;
-    if (can_play(ctx)) return true;
-    return ctx->game.chosen && zel_bios_blocks_play && zel_bios_blocks_play(ctx);
+    if (zel_can_play(ctx)) return true;
+    return ctx->game.chosen && zel_bios_blocks_play(ctx);
 }
 
 void zel_play_block_reason(const launcher_context *ctx, char *out, size_t size) {
@@ -540,10 +530,7 @@ void zel_play_block_reason(const launcher_context *ctx, char *out, size_t size) 
     if (!ctx) return;
     const char *media = ctx->media_noun && *ctx->media_noun ? ctx->media_noun : "ROM";
     const char *bios = ctx->bios_noun && *ctx->bios_noun ? ctx->bios_noun : "BIOS";
-    bool bios_missing = zel_bios_missing
-                            ? zel_bios_missing(ctx)
-                            : ctx->needs_bios && !ctx->bios.verified && !ctx->bios.openbios;
-    if (bios_missing) {
+    if (zel_bios_missing(ctx)) {
         snprintf(out, size, "Select the %s first", bios);
         return;
     }
@@ -555,8 +542,8 @@ void zel_play_block_reason(const launcher_context *ctx, char *out, size_t size) 
     bool failed = ctx->game.chosen && status >= FILE_STATUS_NOT_VERIFIED;
     if (failed) {
         char text[256] = "", details[1024] = "";
-        if (zel_file_status_text) zel_file_status_text(ctx, text, sizeof text);
-        if (zel_file_details_text) zel_file_details_text(ctx, details, sizeof details);
+        zel_file_status_text(ctx, text, sizeof text);
+        zel_file_details_text(ctx, details, sizeof details);
         if (text[0])
             snprintf(out, size, "%s%s%s", text, details[0] ? "\n" : "", details);
         else

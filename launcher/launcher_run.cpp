@@ -12,7 +12,9 @@
 #include "launcher/gl_texture.h"
 #include "launcher/launcher_context.h"
 #include "launcher/launcher_settings.h"
-#include "launcher/linked_parts.h"
+#include "launcher/binding_model.h"
+#include "launcher/game_file.h"
+#include "launcher/host_config.h"
 #include "launcher/mod_provider.h"
 #include "launcher/netplay_provider.h"
 #include "launcher/netplay_records.h"
@@ -180,7 +182,7 @@ int netplay_launch_handoff(LauncherConfig *config, const LauncherDescription *de
     }
     if (error[0]) {
         fprintf(stdout, "netplay handoff: %s\n", error);
-        if (write_handoff_status) write_handoff_status(record_path, false, error);
+        write_handoff_status(record_path, false, error);
         return 1;
     }
     if (p->match_accepted) p->match_accepted(p->user);
@@ -188,7 +190,7 @@ int netplay_launch_handoff(LauncherConfig *config, const LauncherDescription *de
     zel_copy_text(game_path_out, game_path_size, rom_path);
     fprintf(stdout, "netplay handoff: %s -> session %u, slot %d\n", record_path, session.session_id,
             session.seat);
-    if (write_handoff_status) write_handoff_status(record_path, true, nullptr);
+    write_handoff_status(record_path, true, nullptr);
     *result = 0;
     return 1;
 }
@@ -216,13 +218,12 @@ int run_window(const char *window_title, LauncherConfig *config, const LauncherD
     window.windowed_width = width;
     window.windowed_height = height;
     if (desc && desc->icon_path) set_window_icon(window.window, desc->icon_path);
-    if ((!desc || !desc->resume_mode) && config && hostcfg_import) hostcfg_import(config, desc);
+    if ((!desc || !desc->resume_mode) && config) hostcfg_import(config, desc);
 
     // The record is large: on the heap, for this run only.
     auto ctx = std::make_unique<launcher_context>();
     launcher_context_init(ctx.get(), config, desc, rom_path);
-    if (binds_load)
-        binds_load(ctx.get(), desc ? desc->config_path : nullptr,
+    binds_load(ctx.get(), desc ? desc->config_path : nullptr,
                    desc ? desc->keybinds_path : nullptr);
     LauncherConfig snapshot = ctx->cfg;
     boot_timing_mark("zel:model+binds_ready");
@@ -240,9 +241,9 @@ int run_window(const char *window_title, LauncherConfig *config, const LauncherD
     platform_close(&window);
     boot_timing_mark("zel:platform_closed");
     if (config) zel_config_write_back(ctx.get(), config);
-    if (config && hostcfg_export) hostcfg_export(config, &snapshot, desc);
+    if (config) hostcfg_export(config, &snapshot, desc);
 
-    const char *launch = zel_launch_path ? zel_launch_path(ctx.get()) : nullptr;
+    const char *launch = zel_launch_path(ctx.get());
     return zel_map_launch_action(action, launch, rom_path, ctx->job.built_program, config,
                                  game_path_out, game_path_size);
 }

@@ -5,7 +5,7 @@
 
 #include "launcher/launcher_context.h"
 #include "launcher/launcher_settings.h"
-#include "launcher/linked_parts.h"
+#include "launcher/game_file.h"
 #include "launcher/mod_provider.h"
 #include "launcher/zel_text.h"
 
@@ -39,8 +39,8 @@ void succeed(launcher_context *ctx) {
 }
 
 const char *launch_path(launcher_context *ctx) {
-    const char *path = zel_launch_path ? zel_launch_path(ctx) : nullptr;
-    return path && *path ? path : ctx->game.path;
+    const char *path = zel_launch_path(ctx);
+    return path ? path : "";
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "launcher/launcher_settings.h"
 #include "launcher/launcher_translate.h"
 #include "launcher/launcher_widgets.h"
-#include "launcher/linked_parts.h"
+#include "launcher/bios_flow.h"
 #include "launcher/mod_provider.h"
 #include "launcher/netplay_provider.h"
 #include "launcher/netplay_records.h"
@@ -274,8 +274,7 @@ bool mods_disable_all(launcher_context *ctx) {
         }
         switched.push_back(i);
     }
-    if (ctx->needs_bios && ctx->desc && (ctx->desc->bios_verify || ctx->desc->bios_verify_simple) &&
-        verify_bios)
+    if (ctx->needs_bios && ctx->desc && (ctx->desc->bios_verify || ctx->desc->bios_verify_simple))
         verify_bios(ctx);
     zel_copy(ctx->status, "All mod features disabled. Changes apply on PLAY.");
     return true;

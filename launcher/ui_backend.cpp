@@ -24,7 +24,9 @@
 #include "launcher/launcher_textures.h"
 #include "launcher/launcher_translate.h"
 #include "launcher/launcher_widgets.h"
-#include "launcher/linked_parts.h"
+#include "launcher/binding_model.h"
+#include "launcher/bios_flow.h"
+#include "launcher/game_file.h"
 #include "launcher/mod_job.h"
 #include "launcher/mod_provider.h"
 #include "launcher/platform_window.h"
@@ -252,7 +254,7 @@ void draw_live_picture(const launcher_context *ctx, const uint32_t *picture,
 void take_held_dpad(launcher_context *ctx) {
     const BindingCapture &c = ctx->capture;
     if (!ctx->profile || !zel_console_is_psx(ctx->profile->id) || !c.active || !c.controller_side ||
-        !c.game_action || c.wait_release || c.row < 0 || c.row > 3 || !binds_set_pad_binding)
+        !c.game_action || c.wait_release || c.row < 0 || c.row > 3)
         return;
     int player = ctx->selected_player;
     if (player < 0 || player >= ZEL_MAX_PLAYERS || ctx->pad_slot[player] <= 0) return;
@@ -281,14 +283,14 @@ void closed_without_action(launcher_context *ctx) {
     if (ctx->resume_mode) {
         const ModProvider *p = ctx->mod_provider;
         if (p && p->check_game) {
-            const char *path = zel_launch_path ? zel_launch_path(ctx) : ctx->game.path;
+            const char *path = zel_launch_path(ctx);
             if (!p->check_game(p->user, path ? path : "")) {
                 const char *error = p->last_error ? p->last_error(p->user) : nullptr;
                 snprintf(ctx->status, sizeof ctx->status, "%s",
                          error && *error ? error : "The mod operation failed.");
             }
         } else if (ctx->needs_bios && ctx->desc &&
-                   (ctx->desc->bios_verify || ctx->desc->bios_verify_simple) && verify_bios) {
+                   (ctx->desc->bios_verify || ctx->desc->bios_verify_simple)) {
             verify_bios(ctx);
             if (!ctx->bios.verified)
                 snprintf(ctx->status, sizeof ctx->status, "%s", ctx->bios.status);
@@ -562,8 +564,7 @@ int backend_run(PlatformWindow *window, launcher_context *ctx, const ThemePalett
         if (!job.busy) {
             ctx->connected_pad_count =
                 enumerate_gamepads(ctx->connected_pads, ZEL_GAMEPAD_SLOTS, ctx->cap_gyro != 0);
-            if (assign_gamepads_by_name)
-                assign_gamepads_by_name(ctx, ctx->connected_pads, ctx->connected_pad_count);
+            assign_gamepads_by_name(ctx, ctx->connected_pads, ctx->connected_pad_count);
             take_held_dpad(ctx);
         }
 
@@ -663,8 +664,7 @@ int backend_run(PlatformWindow *window, launcher_context *ctx, const ThemePalett
     boot_timing_mark("zel:backend_closed");
 
     if (ctx->action == ZEL_ACTION_NONE) closed_without_action(ctx);
-    if ((ctx->action == ZEL_ACTION_PLAY || ctx->action == ZEL_ACTION_RESTART) &&
-        binds_save_pad_assignments)
+    if (ctx->action == ZEL_ACTION_PLAY || ctx->action == ZEL_ACTION_RESTART)
         binds_save_pad_assignments(ctx);
     return ctx->action;
 }

@@ -1,10 +1,10 @@
 #include "launcher/widget_labels.h"
 
-#include <SDL.h>
 #include <imgui.h>
 #include <stdio.h>
 #include <string.h>
 
+#include "launcher/bind_key_names.h"
 #include "launcher/utf8_text.h"
 #include "launcher/zel_text.h"
 
@@ -25,10 +25,8 @@ const char kEllipsis[] = "\xE2\x80\xA6";
 } // namespace
 
 const char *zel_pad_button_name(int button) {
-    const char *name = nullptr;
-    if (button >= 0 && button < SDL_CONTROLLER_BUTTON_MAX)
-        name = SDL_GameControllerGetStringForButton((SDL_GameControllerButton)button);
-    if (!name || !*name) return "button";
+    const char *name = bind_pad_button_name(button);
+    if (!name) return "button";
     for (const Rename &r : kRenames)
         if (strcmp(name, r.sdl) == 0) return r.ours;
     return name;
@@ -42,11 +40,7 @@ void zel_pad_binding_label(int code, char *out, size_t size) {
     } else if (code < 100) {
         zel_copy(work, zel_pad_button_name(code - 1));
     } else if (code < 1000) {
-        int axis = (code - 100) / 2;
-        const char *name = axis < SDL_CONTROLLER_AXIS_MAX
-                               ? SDL_GameControllerGetStringForAxis((SDL_GameControllerAxis)axis)
-                               : nullptr;
-        snprintf(work, sizeof work, "%s%c", name && *name ? name : "axis", code % 2 ? '+' : '-');
+        bind_pad_axis_text((code - 100) / 2, code % 2 ? 1 : -1, work, sizeof work);
     } else {
         unsigned mask = (unsigned)(code - 1000);
         size_t used = 0;

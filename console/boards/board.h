@@ -71,3 +71,50 @@ void discrete_cpu_clock(void);
 uint8_t discrete_chr_read(uint16_t address);
 void discrete_bus_watch(uint16_t address);
 void discrete_ppudata_read(void);
+
+// ---- Konami VRC: boards/vrc.cpp, boards/vrc6_sound.cpp ----------------------
+// VRC1 (75), VRC2/VRC4 (21, 22, 23, 25), VRC3 (73), VRC6 (24, 26); the IRQ
+// counter they share is declared in console/boards/vrc.h.
+bool vrc_is_vrc2(void);
+void vrc_power_on(void);
+void vrc_write(uint16_t address, uint8_t value);
+void vrc_cpu_clock(void);
+bool vrc24_cpu_read(uint16_t address, uint8_t *byte);
+void vrc24_wram_write(uint16_t address, uint8_t value);
+// The 1 KB bank that VRC6 nametable n (0-3) shows; its bit 0 is CIRAM A10.
+uint16_t vrc6_nametable_bank(unsigned n);
+uint32_t vrc6_ciram_a10(uint16_t vbus);
+bool vrc6_nt_read(uint16_t address, int read_strobe, uint8_t *byte);
+bool vrc6_nt_write(uint16_t address, uint8_t value);
+void vrc6_sound_power_on(void);
+void vrc6_sound_write(uint16_t address, uint8_t value);
+void vrc6_sound_clock(void);
+double vrc6_sound_sample(void);
+
+// ---- Bandai FCG / LZ93D50 (16, 153, 157, 159): boards/bandai.cpp -------------
+void bandai_power_on(void);
+void bandai_write(uint16_t address, uint8_t value);
+bool bandai_cpu_read(uint16_t address, uint8_t *byte);
+void bandai_cpu_clock(void);
+void bandai_bus_watch(uint16_t address);
+
+// ---- MMC5 (5): boards/mmc5.cpp, boards/mmc5_sound.cpp ---------------------------
+void mmc5_power_on(void);
+// Every CPU write (those below $4020 for the $2000/$2001 copies).
+void mmc5_write(uint16_t address, uint8_t value);
+bool mmc5_cpu_read(uint16_t address, uint8_t *byte);
+void mmc5_prg_read_observe(uint16_t address, uint8_t byte);
+void mmc5_cpu_clock(void);
+void mmc5_read_strobe(uint8_t rd);
+void mmc5_fetch_commit(void);
+uint8_t mmc5_chr_read(uint16_t address);
+bool mmc5_nt_read(uint16_t address, int read_strobe, uint8_t *byte);
+bool mmc5_nt_write(uint16_t address, uint8_t value);
+// The cartridge-RAM offset of an 8 KB RAM page value ($5113-$5116 with bit 7
+// clear), or -1 where the work-RAM layout leaves it open bus.
+int32_t mmc5_ram_page(uint8_t value);
+// The work-RAM cell at $6000-$7FFF (the page $5113 selects), or null.
+uint8_t *mmc5_wram_cell(uint16_t address);
+void mmc5_sound_write(uint16_t address, uint8_t value);
+void mmc5_sound_clock(void);
+double mmc5_sound_sample(void);

@@ -79,6 +79,15 @@ SaveRegionLayout cart_save_layout(int region_index) {
     return layout;
 }
 
+void cart_save_overlay(int, uint8_t *, uint32_t) {}
+
+// The generic work-RAM window.
+bool cart_wram_peek(uint16_t address, uint8_t *byte) {
+    if (address < 0x6000 || address >= 0x8000 || !cart.wram_present || !cart.wram_size) return false;
+    *byte = cart.cart_ram[((address & 0x1FFFu) + cart.wram_offset) % cart.wram_size];
+    return true;
+}
+
 extern "C" bool hw_prg_is_rom(uint16_t address) {
     return address >= 0x8000 &&
            !(cart.prg_map[(address >> 12) & 7] & (PRG_MAP_RAM | PRG_MAP_UNMAPPED));

@@ -20,8 +20,8 @@ uint32_t image_crc(const std::vector<uint8_t> &image) {
 }
 
 TEST(Database, FixtureRowsMatchTheirImages) {
-    ASSERT_EQ(rom_db_row_count, 4u);
-    for (uint8_t seed = 1; seed <= 4; seed++)
+    ASSERT_EQ(rom_db_row_count, 5u);
+    for (uint8_t seed = 1; seed <= 5; seed++)
         EXPECT_EQ(image_crc(ines_image(0, 32, 8, 0, seed)), rom_db_rows[seed - 1].crc) << (int)seed;
     EXPECT_EQ(rom_db_rows[0].alt_mapper, ROM_DB_NO_MAPPER);
     EXPECT_EQ(rom_db_rows[1].alt_mapper, 1);

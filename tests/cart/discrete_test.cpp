@@ -14,11 +14,6 @@ using namespace carttest;
 
 namespace {
 
-struct Write {
-    uint16_t address;
-    uint8_t value;
-};
-
 struct DiscreteCase {
     const char *name;
     uint16_t mapper;
@@ -132,7 +127,7 @@ TEST(Discrete, WritesToBanksAndMirroring) {
         std::vector<uint8_t> image = ines_image(c.mapper, c.prg_kb, c.chr_kb);
         if (c.submapper) make_nes2(image, c.submapper);
         load(image);
-        for (const Write &w : c.writes) cpu_write(w.address, w.value);
+        cpu_writes(c.writes);
         EXPECT_EQ(prg_banks8(), c.prg);
         EXPECT_EQ(chr_pages(), c.chr);
         if (c.mirroring >= 0) {

@@ -94,11 +94,33 @@ void cpu_write(uint16_t address, uint8_t value) {
     mapper_cpu_write(address, value);
 }
 
+void cpu_cycles(uint32_t n) {
+    for (uint32_t i = 0; i < n; i++) {
+        hw.cycles++;
+        mapper_cpu_clock();
+    }
+}
+
+void cpu_writes(const std::vector<Write> &list) {
+    for (const Write &w : list) cpu_write(w.address, w.value);
+}
+
 void a12_pulse(uint64_t low_cycles) {
     mapper_ppu_bus_watch(0x0000);
     hw.cycles += low_cycles;
     mapper_ppu_bus_watch(0x1000);
     hw.cycles += 1;
+}
+
+std::string cart_dump_text() {
+    FILE *file = tmpfile();
+    cart_dump(file);
+    std::string text;
+    rewind(file);
+    int ch;
+    while ((ch = fgetc(file)) != EOF) text += (char)ch;
+    fclose(file);
+    return text;
 }
 
 std::string testroms_path(const char *relative) {

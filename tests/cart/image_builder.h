@@ -38,10 +38,21 @@ std::vector<int> chr_pages();
 // A CPU write two cycles after the last one (so MMC1 takes every write). On a
 // board with bus conflicts the ROM byte at the address is made $FF first.
 void cpu_write(uint16_t address, uint8_t value);
+// n CPU cycles of the board's clock hook, one cycle apart.
+void cpu_cycles(uint32_t n);
+
+struct Write {
+    uint16_t address;
+    uint8_t value;
+};
+void cpu_writes(const std::vector<Write> &list);
 // One A12 low-to-high pulse: low, `low_cycles` CPU cycles, high.
 void a12_pulse(uint64_t low_cycles = 8);
 // Sets the PRG ROM byte the map shows at a CPU address.
 void poke_prg(uint16_t address, uint8_t value);
+
+// The board's "cart." dump lines.
+std::string cart_dump_text();
 
 std::string testroms_path(const char *relative);
 std::vector<uint8_t> read_file(const std::string &path);

@@ -311,7 +311,15 @@ std::vector<BadCase> bad_cases() {
     image = ines_image(16, 32, 8);
     make_nes2(image, 0);
     image[10] = 0x30; // a 512-byte EEPROM
-    cases.push_back({"EEPROM larger than its array", image, "512-byte EEPROM"});
+    cases.push_back({"EEPROM larger than its array", image, "512-byte EEPROM on board 16"});
+    image = ines_image(157, 32, 8, 0x02);
+    make_nes2(image, 0);
+    image[10] = 0x40; // a 1 KB second EEPROM
+    cases.push_back({"Datach with a 1 KB EEPROM", image, "1024-byte EEPROM on board 157"});
+    // The database row of this image gives a 64-byte EEPROM.
+    image = ines_image(159, 32, 8, 0, 5);
+    cases.push_back({"EEPROM of no chip's size", image, "64-byte EEPROM on board 159, which "
+                                                        "takes none, 128 or 256 bytes"});
     image = ines_image(77, 32, 8);
     make_nes2(image, 0);
     cases.push_back({"LROG017 without CHR RAM", image, "needs 8192 bytes of CHR RAM"});

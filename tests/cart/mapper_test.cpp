@@ -55,7 +55,7 @@ TEST(PowerOn, FlagsFromTheTable) {
 }
 
 TEST(PowerOn, BoardsWithoutTheirOwnResetGetTheLinearMap) {
-    load(ines_image(5, 16, 8)); // MMC5 runs on the linear map for now
+    load(ines_image(18, 16, 8)); // the SS88006 runs on the linear map for now
     EXPECT_EQ(prg_banks8(), (std::vector<int>{0, 1, 0, 1}));
     EXPECT_EQ(chr_pages(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
@@ -163,20 +163,9 @@ TEST(WorkRam, GenericWindowAndWrap) {
     EXPECT_FALSE(mapper_cpu_read(0x6000, &byte));
 }
 
-std::string dump_text() {
-    FILE *file = tmpfile();
-    cart_dump(file);
-    std::string text;
-    rewind(file);
-    int ch;
-    while ((ch = fgetc(file)) != EOF) text += (char)ch;
-    fclose(file);
-    return text;
-}
-
 TEST(DumpAndHash, LinesAndDeterminism) {
     load(ines_image(2, 64, 8, 0x01));
-    const std::string text = dump_text();
+    const std::string text = cart_dump_text();
     EXPECT_NE(text.find("cart.prg_off[0] 000000\ncart.prg_off[1] 001000\n"), std::string::npos);
     EXPECT_NE(text.find("cart.prg_off[4] 00C000\n"), std::string::npos);
     EXPECT_NE(text.find("cart.chr_off[7] 001C00\ncart.mirroring 01\n"), std::string::npos);
@@ -191,10 +180,10 @@ TEST(DumpAndHash, LinesAndDeterminism) {
     EXPECT_NE(cart_hash(1), before);
 
     load(ines_image(9, 128, 128));
-    EXPECT_NE(dump_text().find("cart.pattern_pending 0\ncart.pattern_addr 0000\n"),
+    EXPECT_NE(cart_dump_text().find("cart.pattern_pending 0\ncart.pattern_addr 0000\n"),
               std::string::npos);
     load(ines_image(40, 64, 8));
-    EXPECT_NE(dump_text().find("cart.vrc_chr[7] 000\ncart.irq_latch16 0000\n"), std::string::npos);
+    EXPECT_NE(cart_dump_text().find("cart.vrc_chr[7] 000\ncart.irq_latch16 0000\n"), std::string::npos);
 }
 
 } // namespace

@@ -11,11 +11,6 @@ using namespace carttest;
 
 namespace {
 
-struct Write {
-    uint16_t address;
-    uint8_t value;
-};
-
 struct BankCase {
     const char *name;
     uint16_t mapper;
@@ -33,7 +28,7 @@ void run_bank_cases(const std::vector<BankCase> &cases, uint32_t chr_kb = 256) {
         std::vector<uint8_t> image = ines_image(c.mapper, 256, chr_kb);
         if (c.submapper) make_nes2(image, c.submapper);
         load(image);
-        for (const Write &w : c.writes) cpu_write(w.address, w.value);
+        cpu_writes(c.writes);
         EXPECT_EQ(prg_banks8(), c.prg);
         EXPECT_EQ(chr_pages(), c.chr);
         if (c.mirroring >= 0) {

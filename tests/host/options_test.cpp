@@ -279,7 +279,6 @@ TEST(HostOptions, RunsThisProgramCannotDoYetAreRefusedFirst) {
          "--barcode is not available in this build yet\n"},
         {{"game.nes", "--capture-log", "c.txt"},
          "--capture-log is not available in this build yet\n"},
-        {{"game.nes"}, "the game window is not available in this build yet; run with --headless\n"},
     };
     for (const Refusal &c : cases) {
         std::string err;

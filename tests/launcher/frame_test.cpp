@@ -12,7 +12,7 @@
 
 #include "launcher/file_picker.h"
 #include "launcher/launcher_frame.h"
-#include "launcher/linked_parts.h"
+#include "launcher/game_file.h"
 #include "launcher/mod_provider.h"
 #include "launcher/netplay_provider.h"
 #include "launcher/netplay_records.h"
@@ -139,6 +139,8 @@ TEST_F(Frame, PlayTooltips) {
     EXPECT_STREQ(text, "Select a valid Disk first");
     ctx->needs_bios = 1;
     ctx->bios_noun = "FDS BIOS";
+    ctx->bios.openbios = 0;
+    ctx->bios.verified = 0;
     zel_play_block_reason(ctx.get(), text, sizeof text);
     EXPECT_STREQ(text, "Select the FDS BIOS first");
     ctx->bios.openbios = 1;
@@ -152,10 +154,7 @@ TEST_F(Frame, PlayTooltips) {
     EXPECT_STREQ(text, "Select a valid BIOS first (or Use OpenBIOS when this build allows it).");
     ctx->game.status = FILE_STATUS_WRONG_DUMP;
     zel_play_block_reason(ctx.get(), text, sizeof text);
-    if (zel_file_status_text)
-        EXPECT_NE(strlen(text), 0u);
-    else
-        EXPECT_STREQ(text, "Select a verified Disk first");
+    EXPECT_NE(strlen(text), 0u); // the file's own status and details
 
     // Hovering the disabled button shows the text in a tooltip.
     auto fresh = make_context(&desc);

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "launcher/launcher_settings.h"
-#include "launcher/linked_parts.h"
+#include "launcher/game_file.h"
 #include "launcher/mod_job.h"
 #include "launcher/mod_provider.h"
 #include "tests/launcher/model_fixture.h"
@@ -98,8 +98,7 @@ class ModJobs : public testing::Test {
         ctx->mod_provider = &mods;
     }
     const char *path() {
-        const char *p = zel_launch_path ? zel_launch_path(ctx.get()) : nullptr;
-        return p && *p ? p : ctx->game.path;
+        return zel_launch_path(ctx.get());
     }
     LauncherDescription desc;
     std::unique_ptr<launcher_context> ctx;

@@ -13,7 +13,7 @@
 #include "launcher/launcher_context.h"
 #include "launcher/launcher_description.h"
 #include "launcher/launcher_run.h"
-#include "launcher/linked_parts.h"
+#include "launcher/host_config.h"
 #include "launcher/mod_provider.h"
 #include "launcher/netplay_provider.h"
 #include "launcher/netplay_records.h"
@@ -200,7 +200,7 @@ TEST(NetplayHandoff, LaunchRecords) {
             EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
             EXPECT_EQ(fake_netplay.accepted, 0);
         }
-        if (write_handoff_status) {
+        {
             std::string status = slurp(record + ".status");
             EXPECT_NE(status.find(c.result == 0 ? "\"ok\":true" : "\"ok\":false"),
                       std::string::npos)

@@ -1,17 +1,26 @@
 # Runs one ROM twice for the same number of frames, once on the normal
 # stepping paths and once forced onto the full path, and fails unless every
 # per-frame state hash line agrees.
-#   cmake -DROMTEST=... -DROM=... -DALIGN=n -DFRAMES=n -P compare_paths.cmake
+#   cmake -DROMTEST=... -DROM=... -DALIGN=n -DFRAMES=n [-DINPUTS=F:HEX,F:HEX...]
+#         -P compare_paths.cmake
+# INPUTS are romtest --input steps, the same in both runs.
 foreach(var ROMTEST ROM ALIGN FRAMES)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "compare_paths: ${var} is not set")
   endif()
 endforeach()
+set(input_args "")
+if(DEFINED INPUTS AND NOT INPUTS STREQUAL "")
+  string(REPLACE "," ";" steps "${INPUTS}")
+  foreach(step ${steps})
+    list(APPEND input_args --input ${step})
+  endforeach()
+endif()
 
 foreach(run normal full)
-  set(extra "")
+  set(extra ${input_args})
   if(run STREQUAL "full")
-    set(extra --full-path)
+    list(APPEND extra --full-path)
   endif()
   execute_process(COMMAND ${ROMTEST} ${ROM} --run ${FRAMES} --hash --align ${ALIGN} ${extra}
                   OUTPUT_VARIABLE out RESULT_VARIABLE rc)

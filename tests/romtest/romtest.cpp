@@ -2,8 +2,8 @@
 // test-only program (it lands in build/bin and never in the kit): the product
 // host refuses every ROM but the supported one.
 //
-//   romtest ROM [--frames N] [--run N] [--screen-text] [--screenshot F.png]
-//               [--hash] [--full-path] [--align N] [--stop-at-reset]
+//   romtest ROM [--frames N] [--run N] [--screen-text [--charmap TEXT]]
+//               [--screenshot F.png] [--hash] [--full-path] [--align N] [--stop-at-reset]
 //               [--input FRAME:HEX ...] [--prg-ram KB] [--greyscale-lines]
 //   romtest ROM --acccoin [--verbose] [--at-least N] [--require ROW ...]
 //               [--require-page PAGE ...]
@@ -18,6 +18,9 @@
 // The console has no reset button, so --stop-at-reset ends a run at the
 // ROM's first reset request: the verdict is then that of the part before it
 // ("romtest: passed up to the reset request"), with the text it shows.
+//
+// --charmap TEXT makes --screen-text print tile n as the nth character of TEXT
+// (a space past its end), for ROMs whose font is not in ASCII order.
 //
 // --input FRAME:HEX (repeatable, frames in order) holds controller 1's
 // buttons at HEX (A = 80 ... Right = 01) from that frame on. --prg-ram gives
@@ -51,8 +54,9 @@ enum { MAX_TEXT = 1024, RESET_DELAY_FRAMES = 8 };
 int usage(const char *why) {
     fprintf(stderr, "romtest: %s\n", why);
     fprintf(stderr,
-            "usage: romtest ROM [--frames N] [--run N] [--screen-text] [--screenshot F.png]\n"
-            "               [--hash] [--full-path] [--align N] [--stop-at-reset]\n"
+            "usage: romtest ROM [--frames N] [--run N] [--screen-text [--charmap TEXT]]\n"
+            "               [--screenshot F.png] [--hash] [--full-path] [--align N]\n"
+            "               [--stop-at-reset]\n"
             "               [--input FRAME:HEX ...] [--prg-ram KB] [--greyscale-lines]\n"
             "       romtest ROM --acccoin [--verbose] [--at-least N] [--require ROW ...]\n"
             "               [--require-page PAGE ...]\n"
@@ -159,6 +163,12 @@ int parse_option(int argc, char **argv, int *i, RomtestOptions *o) {
         (*i)++;
         return 0;
     }
+    if (!strcmp(a, "--charmap")) {
+        if (!value || !*value) return refuse(a, "the characters of tiles 0, 1, 2 ...");
+        o->charmap = value;
+        (*i)++;
+        return 0;
+    }
     if (!strcmp(a, "--input")) {
         if (o->input_count == ROMTEST_MAX_INPUTS) return refuse(a, "at most 64 steps");
         if (!value || !parse_input(value, &o->inputs[o->input_count]))
@@ -219,6 +229,7 @@ int parse_options(int argc, char **argv, RomtestOptions *o) {
     if (o->acccoin && o->spam) return usage("--acccoin and --spam exclude each other");
     const bool checks = o->at_least >= 0 || o->require_count || o->require_page_count;
     if (checks && !o->acccoin) return usage("--at-least and --require need --acccoin");
+    if (o->charmap && !o->screen_text) return usage("--charmap needs --screen-text");
     return 0;
 }
 
@@ -279,7 +290,13 @@ void protocol_text(char *out, size_t cap) {
     out[n] = 0;
 }
 
-void print_screen_text(void) {
+// A nametable byte as text: ASCII, or the --charmap character of the tile.
+char screen_char(uint8_t tile, const char *charmap) {
+    if (charmap) return tile < strlen(charmap) ? charmap[tile] : ' ';
+    return tile >= 0x20 && tile < 0x7F ? (char)tile : ' ';
+}
+
+void print_screen_text(const char *charmap) {
     const uint8_t *ciram = ppu_ciram();
     const uint32_t page = cart.mirroring == MIRROR_ONE_HIGH && !cart.header.four_screen ? 0x400 : 0;
     char rows[30][33];
@@ -287,8 +304,7 @@ void print_screen_text(void) {
     for (int y = 0; y < 30; y++) {
         int end = 0;
         for (int x = 0; x < 32; x++) {
-            const uint8_t b = ciram[page + y * 32 + x];
-            rows[y][x] = b >= 0x20 && b < 0x7F ? (char)b : ' ';
+            rows[y][x] = screen_char(ciram[page + y * 32 + x], charmap);
             if (rows[y][x] != ' ') end = x + 1;
         }
         rows[y][end] = 0;
@@ -368,7 +384,7 @@ int protocol_run(const RomtestOptions &o) {
         if (result >= 0 && !o.run) break;
     }
 
-    if (o.screen_text) print_screen_text();
+    if (o.screen_text) print_screen_text(o.charmap);
     if (o.greyscale_lines) print_greyscale_lines();
     if (o.screenshot && !write_screenshot(o.screenshot)) {
         fprintf(stderr, "romtest: cannot write %s\n", o.screenshot);

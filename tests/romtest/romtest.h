@@ -19,6 +19,7 @@ struct RomtestInput {
 struct RomtestOptions {
     const char *rom = nullptr;
     const char *screenshot = nullptr;
+    const char *charmap = nullptr; // --screen-text prints tile n as charmap[n]
     uint32_t frames = 3600; // the limit while waiting for a verdict
     uint32_t run = 0;       // run exactly this many frames
     uint32_t align = 0;

@@ -29,6 +29,8 @@ const RoundTrip round_trips[] = {
     {"mmc3_test_2/rom_singles/1-clocking.nes", true, 0, 4, false},           // PAL
     {"oam_read/oam_read.nes", false, 2, 3, false},                           // Zapper
     {"instr_test-v5/official_only.nes", true, 1, 4, true},                   // PAL with a Zapper
+    {"exram/mmc5exram.nes", false, 0, 2, false},                             // MMC5, code in ExRAM
+    {"m22chrbankingtest/0-127.nes", false, 0, 2, false},                     // VRC2a
 };
 
 void PrintTo(const RoundTrip &c, std::ostream *out) {
@@ -72,13 +74,17 @@ TEST_P(StateRoundTrip, AnAppliedImageGivesItselfBackAndTheRunGoesOnAlike) {
 
 std::string round_trip_name(const testing::TestParamInfo<RoundTrip> &info) {
     static const char *const names[] = {"NromChrRom", "NromChrRam", "Mmc1ChrRam", "Mmc3ChrRom",
-                                        "Pal",        "Zapper",     "PalZapper"};
+                                        "Pal",        "Zapper",     "PalZapper",  "Mmc5ChrRom",
+                                        "Vrc2aChrRom"};
     return names[info.index];
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, StateRoundTrip, testing::ValuesIn(round_trips), round_trip_name);
 
 TEST_F(SaveStates, TheCartridgeRecordTravelsWithoutItsBuffersOrPadding) {
+#if !(defined(__has_builtin) && __has_builtin(__builtin_clear_padding))
+    GTEST_SKIP() << "this compiler has no __builtin_clear_padding: records keep their padding";
+#endif
     ASSERT_TRUE(load_test_rom(test_rom("mmc3_test_2/rom_singles/4-scanline_timing.nes")));
     power_on(false);
     run_frames(10);
