@@ -195,3 +195,27 @@ TEST_F(Script, TextIsCutOnACharacterBoundary) {
 }
 
 } // namespace
+
+namespace {
+
+// Junk in the variable: unreadable numbers count as 0, unknown commands are
+// reported once each and skipped; nothing is pushed that could not be.
+TEST_F(Script, JunkIsHarmless) {
+    testing::internal::CaptureStderr();
+    script_load_text("\x01\x02\xFF;click:abc;size:-5x7;size:9x;wait:-3;player:;capbtn:99;view:;key:;"
+                     "text:");
+    int steps = 0;
+    while (!script_step(nullptr, ctx.get()) && steps < 20) steps++;
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(steps, 10);
+    EXPECT_NE(err.find("[dbg] unknown command: \x01\x02\xFF"), std::string::npos) << err;
+    EXPECT_NE(err.find("[dbg] unknown key: "), std::string::npos) << err;
+    EXPECT_FALSE(ctx->capture.active);
+    EXPECT_EQ(ctx->screen, ZEL_SCREEN_HOME);
+    std::vector<SDL_Event> events = drain();
+    ASSERT_EQ(events.size(), 4u); // the click at 0, 0 and an empty text
+    EXPECT_EQ(events[0].motion.x, 0);
+    EXPECT_STREQ(events[3].text.text, "");
+}
+
+} // namespace
