@@ -274,3 +274,33 @@ TEST_F(EmojiCache, AtlasBlit) {
 }
 
 } // namespace
+
+namespace {
+
+// A text field's edit: the typed emoji becomes its glyph and the cursor
+// follows it.
+TEST_F(EmojiCache, InputCallbackReencodes) {
+    emoji_cache_attach(font(), 16);
+    std::string grin = utf8({0x1F600});
+    char buffer[64];
+    snprintf(buffer, sizeof buffer, "hi %s!", grin.c_str());
+    ImGuiInputTextCallbackData data;
+    data.EventFlag = ImGuiInputTextFlags_CallbackEdit;
+    data.Buf = buffer;
+    data.BufSize = (int)sizeof buffer;
+    data.BufTextLen = (int)strlen(buffer);
+    data.CursorPos = 3 + (int)grin.size(); // just after the emoji
+    emoji_input_callback(&data);
+    uint32_t code = emoji_glyph_codepoint(grin.data(), grin.size());
+    EXPECT_EQ(std::string(buffer), "hi " + utf8({code}) + "!");
+    EXPECT_EQ(data.CursorPos, 6);
+    EXPECT_EQ(data.SelectionStart, 6);
+    // Already encoded: nothing changes.
+    data.CursorPos = 2;
+    emoji_input_callback(&data);
+    EXPECT_EQ(data.CursorPos, 2);
+    data.EventFlag = ImGuiInputTextFlags_CallbackAlways;
+    emoji_input_callback(&data);
+}
+
+} // namespace
