@@ -82,9 +82,19 @@ TEST_F(Fonts, FilesThatAreNotFontsFallBack) {
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::ofstream(truncated, std::ios::binary) << bytes.substr(0, bytes.size() > 64 ? 64 : 0);
     }
+    // Cut in the middle: its table directory names tables past the end.
+    std::string half = (folder.path() / "half.ttf").string();
+    {
+        std::ifstream in(lato, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(half, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    std::string collection = (folder.path() / "junk.ttc").string();
+    std::ofstream(collection, std::ios::binary)
+        << std::string("ttcf\0\1\0\0\0\0\0\1\x7f\xff\xff\xff", 16);
     std::string colour = asset("assets/fonts/NotoColorEmoji.ttf");
     const std::string missing = (folder.path() / "missing.ttf").string();
-    for (const std::string &bad : {text, truncated, colour, missing}) {
+    for (const std::string &bad : {text, truncated, half, collection, colour, missing}) {
         EXPECT_FALSE(launcher_font_file_usable(bad.c_str())) << bad;
         build_launcher_fonts(&palette, 1.0f, bad.c_str(), bad.c_str(), bad.c_str(), bad.c_str(),
                              true);

@@ -25,6 +25,7 @@
 #include "launcher/launcher_widgets.h"
 #include "launcher/platform_window.h"
 #include "launcher/screen_hooks.h"
+#include "tests/common/x11_leak_check.h"
 #include "tests/launcher/model_fixture.h"
 
 namespace {
@@ -107,6 +108,7 @@ int texture_probe(const char *path) {
 } // namespace
 
 int main(int argc, char **argv) {
+    keep_x_libraries_loaded();
     std::string config_dir, rom = "demo.nes";
     bool resume = false, keep_sdl = false, preview = false;
     for (int i = 1; i < argc; i++) {
