@@ -310,14 +310,14 @@ bool cancel_down(const RuntimeUiInput *in) {
            imgui_compat::IsKeyDown(ImGuiKey_Backspace) || pad_held(in, SDL_CONTROLLER_BUTTON_B);
 }
 bool accept_pressed(const RuntimeUiInput *in) {
-    return imgui_compat::IsKeyPressed(ImGuiKey_Enter, false) ||
-           imgui_compat::IsKeyPressed(imgui_compat::Key_KeypadEnter, false) ||
-           imgui_compat::IsKeyPressed(ImGuiKey_Space, false) ||
+    return imgui_compat::IsNamedKeyPressed(ImGuiKey_Enter, false) ||
+           imgui_compat::IsNamedKeyPressed(imgui_compat::Key_KeypadEnter, false) ||
+           imgui_compat::IsNamedKeyPressed(ImGuiKey_Space, false) ||
            pad_pressed(in, SDL_CONTROLLER_BUTTON_A);
 }
 bool cancel_pressed(const RuntimeUiInput *in) {
-    return imgui_compat::IsKeyPressed(ImGuiKey_Escape, false) ||
-           imgui_compat::IsKeyPressed(ImGuiKey_Backspace, false) ||
+    return imgui_compat::IsNamedKeyPressed(ImGuiKey_Escape, false) ||
+           imgui_compat::IsNamedKeyPressed(ImGuiKey_Backspace, false) ||
            pad_pressed(in, SDL_CONTROLLER_BUTTON_B);
 }
 
@@ -348,7 +348,7 @@ void pause_picker_keys(RuntimeMenu *m, const RuntimeUiInput *in) {
         {ImGuiKey_RightArrow, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PICKER_KEY_RIGHT},
     };
     for (const auto &move : moves)
-        if (imgui_compat::IsKeyPressed(move.key, true) || pad_pressed(in, move.button))
+        if (imgui_compat::IsNamedKeyPressed(move.key, true) || pad_pressed(in, move.button))
             picker_key(m, move.picker);
 }
 
@@ -525,7 +525,7 @@ void list_text_edit(RuntimeMenu *m, const RuntimeMenuItem *item, float width) {
     if (entered) {
         runtime_menu_set_text(m, item, m->edit);
         m->editing = false;
-    } else if (imgui_compat::IsKeyPressed(ImGuiKey_Escape, false) ||
+    } else if (imgui_compat::IsNamedKeyPressed(ImGuiKey_Escape, false) ||
                (focused_once && !ImGui::IsItemActive())) {
         m->editing = false;
     }
@@ -758,7 +758,7 @@ void list_picker_draw(RuntimeMenu *m, const RuntimeMenuTheme &t, const RuntimeUi
     ImGui::SameLine();
     bool cancel = ImGui::Button("Cancelar", ImVec2(110, 0));
     if (live && accept_pressed(in)) done = true;
-    if (live && imgui_compat::IsKeyPressed(ImGuiKey_Escape, false)) cancel = true;
+    if (live && imgui_compat::IsNamedKeyPressed(ImGuiKey_Escape, false)) cancel = true;
     ImGui::TextUnformatted("Listo guarda el personaje. Esc cancela todos sus cambios.");
     if (cancel) {
         memcpy(p.triple, p.triple_at_open, sizeof p.triple);

@@ -37,11 +37,11 @@ void fill_canvas_rect(const MenuCanvas *canvas, float x0, float y0, float x1, fl
 // Left and Right for an adjustable row: the arrow keys or the D-pad, with
 // key repeat.
 bool left_pressed() {
-    return imgui_compat::IsKeyPressed(ImGuiKey_LeftArrow, true) ||
+    return imgui_compat::IsNamedKeyPressed(ImGuiKey_LeftArrow, true) ||
            imgui_compat::IsGamepadDpadPressed(ImGuiNavInput_DpadLeft, true);
 }
 bool right_pressed() {
-    return imgui_compat::IsKeyPressed(ImGuiKey_RightArrow, true) ||
+    return imgui_compat::IsNamedKeyPressed(ImGuiKey_RightArrow, true) ||
            imgui_compat::IsGamepadDpadPressed(ImGuiNavInput_DpadRight, true);
 }
 
