@@ -14,6 +14,7 @@
 #include "host/runtime_menu_model.h"
 #include "host/runtime_menu_picker.h"
 #include "host/window_render.h"
+#include "platform/font_check.h"
 #include "platform/imgui_compat.h"
 
 namespace {
@@ -47,14 +48,15 @@ void font_path(char *out, size_t size, const char *name) {
     SDL_free(base);
 }
 
-// The font file's bytes when it opens and looks like a TrueType or OpenType
-// font (ImGui aborts on a file it cannot read, so nothing else reaches it).
+// The font file's bytes when it opens and is a font stb_truetype can read
+// safely (ImGui aborts on a file it cannot read, and reads past the end of
+// one cut short, so nothing else reaches it).
 void *read_font(const char *path, int *size) {
     FILE *file = fopen(path, "rb");
     if (!file) return nullptr;
     struct stat info;
     void *data = nullptr;
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 12 &&
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
         info.st_size <= FONT_FILE_LIMIT) {
         data = IM_ALLOC((size_t)info.st_size);
         if (data && fread(data, 1, (size_t)info.st_size, file) != (size_t)info.st_size) {
@@ -63,15 +65,11 @@ void *read_font(const char *path, int *size) {
         }
     }
     fclose(file);
-    static const unsigned char tags[4][4] = {{0, 1, 0, 0}, {'t', 'r', 'u', 'e'}, {'O', 'T', 'T', 'O'},
-                                             {'t', 't', 'c', 'f'}};
-    bool known = false;
-    for (int t = 0; data && t < 4; t++) known = known || memcmp(data, tags[t], 4) == 0;
-    if (!known) {
-        if (data) IM_FREE(data);
-        return nullptr;
+    if (data && !font_bytes_sane((const unsigned char *)data, (size_t)info.st_size)) {
+        IM_FREE(data);
+        data = nullptr;
     }
-    *size = (int)info.st_size;
+    if (data) *size = (int)info.st_size;
     return data;
 }
 

@@ -232,16 +232,31 @@ TEST_F(MenuDraw, PixelifyFontWhenItIsThere) {
     EXPECT_EQ(at(pause, 384, 118), WHITE);
 }
 
+// A text file, and a real font cut short, are no fonts: the fallback, no
+// abort and (under the sanitizer build) no read past the end.
 TEST_F(MenuDraw, AFileThatIsNoFontFallsBack) {
-    std::filesystem::create_directories(fonts.path() / "assets/fonts");
-    FILE *junk = fopen((fonts.path() / "assets/fonts/PixelifySans.ttf").c_str(), "wb");
-    ASSERT_NE(junk, nullptr);
-    fputs("not a font at all, just some text", junk);
-    fclose(junk);
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(create());
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("fuente no disponible"), std::string::npos) << log;
+    std::string cut;
+    if (FILE *dejavu = fopen(DEJAVU, "rb")) {
+        char block[4096];
+        const size_t n = fread(block, 1, sizeof block, dejavu);
+        cut.assign(block, n);
+        fclose(dejavu);
+    }
+    for (const std::string &bytes : {std::string("not a font at all, just some text"), cut}) {
+        if (bytes.empty()) continue;
+        std::filesystem::create_directories(fonts.path() / "assets/fonts");
+        FILE *junk = fopen((fonts.path() / "assets/fonts/PixelifySans.ttf").c_str(), "wb");
+        ASSERT_NE(junk, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), junk);
+        fclose(junk);
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(create());
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("fuente no disponible"), std::string::npos) << log;
+        runtime_menu_toggle();
+        draw();
+        runtime_menu_destroy();
+    }
 }
 
 TEST_F(MenuDraw, FailedBackEndsLeaveNoMenu) {
