@@ -19,15 +19,20 @@ struct HostRun {
 
 // Runs build/kit/QuarleNativeHost with args (argv[1] on). With
 // `as_nobody` the child gives up root's rights first, so that folders
-// without write access for others are closed to it.
+// without write access for others are closed to it. The run's working
+// folder is `work_dir`, or a new empty one of its own: what the game keeps
+// there (its records) never reaches another run unless a test asks for it.
 inline HostRun run_host(const ScratchDir &scratch, const std::vector<std::string> &args,
-                        bool as_nobody = false) {
+                        bool as_nobody = false, const std::string &work_dir = "") {
     static int run_number = 0;
     const std::string stem = scratch.file("run" + std::to_string(run_number++));
     const std::string out_path = stem + ".out", err_path = stem + ".err";
+    const std::string folder = work_dir.empty() ? stem + ".cwd" : work_dir;
+    if (work_dir.empty()) mkdir(folder.c_str(), 0755);
     fflush(nullptr);
     pid_t child = fork();
     if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(126);
         int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
