@@ -1,7 +1,6 @@
 // Music files through libsndfile, which recognises the format by content
 // (WAV, FLAC, Ogg Vorbis and Opus, MP3; not AAC, so an .m4a fails here and
 // the next candidate is tried), and the resampling to the mixer's rate.
-#include <math.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -12,10 +11,6 @@
 namespace {
 
 enum { READ_FRAMES = 4096, MAX_CHANNELS = 8, MIN_RATE = 8000, MAX_RATE = 192000 };
-
-int16_t round_half_away(double value) {
-    return (int16_t)(value >= 0 ? floor(value + 0.5) : ceil(value - 0.5));
-}
 
 struct SoundFile {
     SNDFILE *file = nullptr;
@@ -51,11 +46,16 @@ uint32_t music_resample(const int16_t *in, size_t count, int rate, std::vector<i
     out->resize(length);
     const size_t last = count - 1;
     for (uint64_t j = 0; j < length; j++) {
+        // Output j lies r/48000 of the way from input i to the next. The
+        // value times 48000 is exact in integers, so a value that is exactly
+        // half-way is rounded away from zero as such (floating point would
+        // land either side of the half).
         const uint64_t at = j * (uint64_t)rate;
         const size_t i = (size_t)(at / MUSIC_RATE);
-        const double x = (double)(at % MUSIC_RATE) / (double)MUSIC_RATE;
-        const double value = in[i] * (1.0 - x) + in[std::min(i + 1, last)] * x;
-        (*out)[j] = round_half_away(value);
+        const int64_t r = (int64_t)(at % MUSIC_RATE);
+        const int64_t scaled = in[i] * (MUSIC_RATE - r) + in[std::min(i + 1, last)] * r;
+        (*out)[j] = (int16_t)(scaled >= 0 ? (scaled + MUSIC_RATE / 2) / MUSIC_RATE
+                                          : -((-scaled + MUSIC_RATE / 2) / MUSIC_RATE));
     }
     return MUSIC_OK;
 }
