@@ -9,16 +9,10 @@
 
 #include <stdint.h>
 
-struct SubframeSnapshot;
+// The settings and the counters the game window reaches.
+#include "host/title_services.h"
 
-// Running totals, in this order.
-struct CompositorStats {
-    uint32_t snapshots;
-    uint32_t pairs_verified;
-    uint32_t subframes_interpolated; // delivered with a non-zero index
-    uint32_t fallbacks;              // sub-frame requests shown as the plain picture
-    uint32_t failed_checks;          // self-checks whose redraw missed the console picture
-};
+struct SubframeSnapshot;
 
 enum : uint32_t { COMPOSE_DEFAULT_BACKGROUND = 0xFF191919u };
 
@@ -37,14 +31,6 @@ const uint32_t *compose_frame(void *user, int *width, int *height);
 int compose_frame_scale(void);
 // Which picture of the frame comes next: index 0..count-1 of count 1..3.
 void compose_set_subframe(void *user, int index, unsigned count);
-
-// The host's [Display] settings.
-void compose_set_background(uint32_t rgb);
-void compose_set_interpolation(bool on);
-void compose_set_outlines(bool on);
-void compose_set_shadows(bool on, uint32_t intensity);
-
-void compose_get_stats(CompositorStats *out);
 
 // The pair of the last verified snapshot (current side, look-ahead side):
 // valid words clear when there is none.

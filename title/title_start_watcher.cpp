@@ -1,8 +1,14 @@
-#include "title/title_start_watcher.h"
-
+// The title start watcher (host/title_services.h): drives the game's own
+// title screen to the choice made in the title's launcher menu, and tells
+// when a game has ended so that a shared-window run can hand back to the
+// launcher.
 #include <string.h>
 
+#include "host/title_services.h"
+
 namespace {
+
+enum { TITLE_WATCH_FRAME_LIMIT = 300 };
 
 enum : uint16_t {
     RAM_RUNNING = 0x0030,   // non-zero while the title or a round runs

@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "title/title_start_watcher.h"
+#include "host/title_services.h"
 
 namespace {
 
