@@ -20,7 +20,7 @@ enum : uint16_t {
     RAM_CURSOR_BUSY = 0x0028, // 0 when the title takes a Select press
 };
 
-enum : uint8_t { PAD_SELECT = 0x20, PAD_START = 0x10, MODE_GAME_OVER = 11 };
+enum : uint8_t { PRESS_SELECT = 0x20, PRESS_START = 0x10, MODE_GAME_OVER = 11 };
 
 } // namespace
 
@@ -40,10 +40,10 @@ int title_watch_step(TitleStartWatcher *watcher, TitleRamReader peek, uint8_t pa
     watcher->frames += 1;
     if (peek(RAM_RUNNING) == 0 || peek(RAM_ON_TITLE) != 1) return watcher->state;
     if (peek(RAM_CURSOR) == (uint8_t)watcher->wanted) {
-        pads[0] = PAD_START;
+        pads[0] = PRESS_START;
         watcher->start_pressed = 1;
     } else if (peek(RAM_CURSOR_BUSY) == 0) {
-        pads[0] = PAD_SELECT;
+        pads[0] = PRESS_SELECT;
     }
     return watcher->state;
 }
