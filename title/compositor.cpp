@@ -242,7 +242,11 @@ void compose_reset(void) {
 
 void compose_snapshot(void) {
     state.stats.snapshots += 1;
-    state.snapshot_serial = present_picture_serial();
+    // The serial moves by one from one frame to the next; more means a state
+    // was loaded in between (or the game started), and nothing pairs across.
+    const uint64_t serial = present_picture_serial();
+    if (serial != state.snapshot_serial + 1) state.previous.valid = 0;
+    state.snapshot_serial = serial;
     hero_shape_capture(0);
     hero_shape_capture(1);
     if (!state.interpolation) return;
@@ -268,12 +272,6 @@ void compose_snapshot(void) {
         }
     }
     state.previous = state.current;
-}
-
-void compose_state_loaded(void) {
-    state.previous.valid = 0;
-    state.motion = false;
-    clear_pair();
 }
 
 const uint32_t *compose_frame(void *, int *width, int *height) {

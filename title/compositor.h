@@ -20,10 +20,10 @@ enum : uint32_t { COMPOSE_DEFAULT_BACKGROUND = 0xFF191919u };
 // the background layer and the sprite classifier installed. The outline,
 // shadow and intensity settings stay.
 void compose_reset(void);
-// After every console frame.
+// After every console frame. A picture serial that moved by more than one
+// since the last snapshot (a state load) keeps the frame from pairing with
+// the one before.
 void compose_snapshot(void);
-// After a save state was loaded: nothing pairs across the load.
-void compose_state_loaded(void);
 // The composed picture (256 x 240, or wider after an interpolated
 // sub-frame), or null when the console's own picture stands.
 const uint32_t *compose_frame(void *user, int *width, int *height);

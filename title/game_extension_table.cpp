@@ -77,10 +77,6 @@ void gamext_frame(void *) {
     records_track();
 }
 
-void gamext_state_loaded(void *) {
-    compose_state_loaded();
-}
-
 void gamext_set_music(void *, int enabled, int volume) {
     music_set(enabled, volume);
 }
@@ -119,7 +115,7 @@ const GameExtension title_extension = {
     nullptr, // input events
     48000,
     gamext_mix_audio,
-    gamext_state_loaded,
+    nullptr, // state loaded: the compositor sees the load in the picture serial
     gamext_set_music,
     gamext_subframe,
     gamext_scale,

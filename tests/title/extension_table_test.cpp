@@ -21,13 +21,13 @@ TEST(TitleExtension, TheTableAndItsRows) {
     for (const void *slot : {(const void *)g->picture, (const void *)g->config_key,
                              (const void *)g->config_write, (const void *)g->start,
                              (const void *)g->pre_frame, (const void *)g->post_frame,
-                             (const void *)g->audio_mix, (const void *)g->state_loaded,
-                             (const void *)g->music, (const void *)g->subframe,
+                             (const void *)g->audio_mix, (const void *)g->music, (const void *)g->subframe,
                              (const void *)g->scale, g->menu_options, g->menu_option_ops})
         EXPECT_NE(slot, nullptr);
     for (const void *slot : {(const void *)g->view, (const void *)g->options,
                              (const void *)g->option_apply, (const void *)g->debug_hook,
-                             (const void *)g->pads, (const void *)g->input_event, g->reserved})
+                             (const void *)g->pads, (const void *)g->input_event,
+                             (const void *)g->state_loaded, g->reserved})
         EXPECT_EQ(slot, nullptr);
     EXPECT_EQ(g->option_count, 0u);
 
