@@ -30,10 +30,6 @@ TEST_F(CompositorFixture, EverySceneVerifiesItsPairsAndNeverFailsTheSelfCheck) {
         EXPECT_EQ(after.snapshots - before.snapshots, 60u);
         EXPECT_GE(after.pairs_verified - before.pairs_verified, 58u);
         EXPECT_GE(after.subframes_interpolated - before.subframes_interpolated, 58u);
-        printf("scene %d: %u pairs verified, %u interpolated, %u fallbacks\n", scene,
-               after.pairs_verified - before.pairs_verified,
-               after.subframes_interpolated - before.subframes_interpolated,
-               after.fallbacks - before.fallbacks);
     }
 }
 
