@@ -263,12 +263,12 @@ void sprite_preview_draw(const RuntimeMenu *m, const RuntimeMenuItem *item, ImDr
             list->AddRectFilled(ImVec2(min.x + x * cell, min.y + y * cell),
                                 ImVec2(min.x + (x + 1) * cell, min.y + (y + 1) * cell),
                                 opaque((x + y) % 2 ? 0x131720 : 0x1E232E));
-    static RuntimeMenuSprite sprite;
+    static HeroSprite sprite;
     const RuntimeMenuPicker &p = m->picker;
     if (m->callbacks.get_sprite && m->callbacks.get_sprite(m->user, item, &sprite) &&
-        sprite.sprite.width >= 1 && sprite.sprite.width <= 32 && sprite.sprite.height >= 1 &&
-        sprite.sprite.height <= 32) {
-        const int w = sprite.sprite.width, h = sprite.sprite.height;
+        sprite.width >= 1 && sprite.width <= HERO_SPRITE_SIDE && sprite.height >= 1 &&
+        sprite.height <= HERO_SPRITE_SIDE) {
+        const int w = sprite.width, h = sprite.height;
         uint32_t shades[3];
         for (int s = 0; s < 3; s++) shades[s] = sprite.shades[s] & 0xFFFFFF;
         if (picker_is_triple(&p))
@@ -280,7 +280,7 @@ void sprite_preview_draw(const RuntimeMenu *m, const RuntimeMenuItem *item, ImDr
         const float ox = min.x + (size - w * scale) / 2, oy = min.y + (size - h * scale) / 2;
         for (int y = 0; y < h; y++)
             for (int x = 0; x < w; x++) {
-                const int index = sprite.sprite.pixels[y * w + x];
+                const int index = sprite.pixels[y * HERO_SPRITE_SIDE + x];
                 if (index < 1 || index > 3) continue;
                 list->AddRectFilled(ImVec2(ox + x * scale, oy + y * scale),
                                     ImVec2(ox + (x + 1) * scale, oy + (y + 1) * scale),
@@ -740,7 +740,7 @@ void list_picker_draw(RuntimeMenu *m, const RuntimeMenuTheme &t, const RuntimeUi
         ImGui::TableNextColumn();
         ImGui::TextUnformatted("Vista previa del personaje");
         float preview = fmaxf(fminf(wheel - 42, 192), 32);
-        RuntimeMenuSprite probe;
+        HeroSprite probe;
         const bool has_sprite =
             m->callbacks.get_sprite && m->callbacks.get_sprite(m->user, p.item, &probe);
         sprite_preview_draw(m, p.item, ImGui::GetWindowDrawList(), ImGui::GetCursorScreenPos(), preview);

@@ -181,7 +181,7 @@ void add_disk_rows(void) {
 void add_title_rows(void) {
     const GameExtension *g = model.host.extension;
     if (!g || !g->menu_options || g->menu_option_count == 0) return;
-    const GameOption *rows = (const GameOption *)g->menu_options;
+    const RuntimeMenuItem *rows = (const RuntimeMenuItem *)g->menu_options;
     for (uintptr_t i = 0; i < g->menu_option_count; i++) append(rows[i]);
 }
 
@@ -568,7 +568,7 @@ bool title_set_text(void *, const RuntimeMenuItem *item, const char *text) {
     return item && !runtime_menu_host_id(item->id) && ops && ops->set_text &&
            ops->set_text(ops->user, item, text) != 0;
 }
-bool title_sprite(void *, const RuntimeMenuItem *item, RuntimeMenuSprite *out) {
+bool title_sprite(void *, const RuntimeMenuItem *item, HeroSprite *out) {
     const GameOptionOps *ops = title_ops();
     return item && !runtime_menu_host_id(item->id) && ops && ops->get_sprite &&
            ops->get_sprite(ops->user, item, out) != 0;

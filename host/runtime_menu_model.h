@@ -12,6 +12,7 @@
 
 #include "console/disk_commands.h"
 #include "console/fds_hle.h"
+#include "host/game_extension.h"
 #include "host/runtime_menu.h"
 #include "host/runtime_menu_object.h"
 

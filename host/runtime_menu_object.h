@@ -10,7 +10,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "host/runtime_menu_items.h"
+#include "host/runtime_menu_item.h"
 
 enum {
     RUNTIME_MENU_SUB_PATH_CHARS = 192,
@@ -68,7 +68,7 @@ struct RuntimeMenuCallbacks {
     void (*open_changed)(void *user, bool open);
     bool (*get_text)(void *user, const RuntimeMenuItem *item, char *buffer, size_t size);
     bool (*set_text)(void *user, const RuntimeMenuItem *item, const char *text);
-    bool (*get_sprite)(void *user, const RuntimeMenuItem *item, RuntimeMenuSprite *out);
+    bool (*get_sprite)(void *user, const RuntimeMenuItem *item, HeroSprite *out);
     bool (*get_colours)(void *user, const RuntimeMenuItem *item, uint32_t out[3]);
     bool (*set_colours)(void *user, const RuntimeMenuItem *item, const uint32_t colours[3]);
 };

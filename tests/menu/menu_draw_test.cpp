@@ -149,6 +149,18 @@ TEST_F(MenuDraw, PausePageOverThePicture) {
     EXPECT_EQ(at(graphics, 8, 300), WHITE) << "left border of the 944-unit panel";
     EXPECT_EQ(at(graphics, 4, 300), PICTURE);
 
+    // The colours page: the title's rows on a 680-unit panel.
+    runtime_menu_navigate_host(RUNTIME_NAV_BACK, false);
+    runtime_menu_navigate_host(RUNTIME_NAV_DOWN, false);
+    runtime_menu_navigate_host(RUNTIME_NAV_ACCEPT, false); // Colores
+    const std::vector<uint32_t> colours_page = draw();
+    keep(colours_page, "colores.png");
+    EXPECT_EQ(at(colours_page, 113, 300), WHITE) << "left border of the 680-unit panel";
+    EXPECT_EQ(at(colours_page, 109, 300), PICTURE);
+    runtime_menu_navigate_host(RUNTIME_NAV_BACK, false);
+    runtime_menu_navigate_host(RUNTIME_NAV_UP, false);
+    runtime_menu_navigate_host(RUNTIME_NAV_ACCEPT, false); // Gráficos again
+
     // Back at the root of the pause page, one more back leaves the section
     // and the page closes the menu.
     runtime_menu_navigate_host(RUNTIME_NAV_BACK, false);

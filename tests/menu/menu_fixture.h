@@ -20,7 +20,8 @@ struct Calls {
     int applied = 0, changed = 0, quits = 0;
     uint32_t frame = 100;
     uint64_t ticks = 10000;
-    std::map<std::string, int> title_values;
+    // What the title holds at start: its colours off, preset 1.
+    std::map<std::string, int> title_values = {{"quarle.color.enabled", 0}, {"quarle.color.slot", 1}};
     int title_actions = 0;
     bool title_action_result = true;
 };
@@ -43,7 +44,7 @@ inline uint64_t ticks(void) {
 }
 
 // The title's colour rows, as the title layer fills them.
-inline const GameOption COLOUR_ROWS[7] = {
+inline const RuntimeMenuItem COLOUR_ROWS[7] = {
     {"quarle.color.enabled", "Colores", "Personalizar personajes", "", 0, 0, 1, 1, nullptr, 0, nullptr},
     {"quarle.color.zorbo", "Colores", "Zorbo", "", 6, 0, 0, 0, nullptr, 0, nullptr},
     {"quarle.color.velto", "Colores", "Velto", "", 6, 0, 0, 0, nullptr, 0, nullptr},
@@ -53,28 +54,28 @@ inline const GameOption COLOUR_ROWS[7] = {
     {"quarle.color.reset", "Colores", "Restaurar colores originales", "", 3, 0, 0, 0, nullptr, 0, nullptr},
 };
 
-inline int title_get(void *, const GameOption *item, int *out) {
+inline int title_get(void *, const RuntimeMenuItem *item, int *out) {
     auto at = calls.title_values.find(item->id);
     if (at == calls.title_values.end()) return 0;
     *out = at->second;
     return 1;
 }
-inline int title_set(void *, const GameOption *item, unsigned value) {
+inline int title_set(void *, const RuntimeMenuItem *item, unsigned value) {
     calls.title_values[item->id] = (int)value;
     return 1;
 }
-inline int title_action(void *, const GameOption *) {
+inline int title_action(void *, const RuntimeMenuItem *) {
     calls.title_actions++;
     return calls.title_action_result ? 1 : 0;
 }
-inline int title_get_colors(void *, const GameOption *item, uint32_t out[3]) {
+inline int title_get_colors(void *, const RuntimeMenuItem *item, uint32_t out[3]) {
     const int base = calls.title_values.count(item->id) ? calls.title_values[item->id] : 0xF83800;
     out[0] = (uint32_t)base;
     out[1] = 0xFFB8B0;
     out[2] = 0x0078F8;
     return 1;
 }
-inline int title_set_colors(void *, const GameOption *item, const uint32_t colors[3]) {
+inline int title_set_colors(void *, const RuntimeMenuItem *item, const uint32_t colors[3]) {
     calls.title_values[item->id] = (int)colors[0];
     return 1;
 }
@@ -89,7 +90,7 @@ inline RuntimeMenuHost host_for(HostSettings *settings, const GameExtension *ext
             "Test",   nullptr,   nullptr,                nullptr, "",   nullptr};
 }
 
-inline GameExtension extension_with(const GameOption *rows, uintptr_t count) {
+inline GameExtension extension_with(const RuntimeMenuItem *rows, uintptr_t count) {
     GameExtension g = {};
     g.menu_options = rows;
     g.menu_option_count = count;

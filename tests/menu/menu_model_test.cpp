@@ -321,7 +321,7 @@ TEST_F(MenuModel, DiskRowsOfATwentySideImage) {
 }
 
 TEST_F(MenuModel, AFullTableStillEndsWithTheLeaveRows) {
-    static GameOption many[130];
+    static RuntimeMenuItem many[130];
     static char names[130][24];
     for (int i = 0; i < 130; i++) {
         snprintf(names[i], sizeof names[i], "quarle.row.%d", i);
