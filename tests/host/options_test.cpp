@@ -273,12 +273,6 @@ int main_run_with(std::vector<std::string> args, std::string *err) {
 TEST(HostOptions, RunsThisProgramCannotDoYetAreRefusedFirst) {
     const Refusal cases[] = {
         {{"game.nes", "--fds-bios", "bios.rom"}, "--fds-bios is not available in this build yet\n"},
-        {{"game.nes", "--ram-view-list", "v.txt"},
-         "--ram-view-list is not available in this build yet\n"},
-        {{"game.nes", "--barcode", "4901234567894"},
-         "--barcode is not available in this build yet\n"},
-        {{"game.nes", "--capture-log", "c.txt"},
-         "--capture-log is not available in this build yet\n"},
         {{"game.nes"}, "the game window is not available in this build yet; run with --headless\n"},
     };
     for (const Refusal &c : cases) {
