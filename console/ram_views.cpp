@@ -16,6 +16,8 @@ extern "C" {
 uint8_t cyc_ram_code_dirty;
 }
 
+int ram_views_usable;
+
 namespace {
 
 // A view's claim on one row: the byte it was compiled for there.
@@ -27,11 +29,10 @@ struct CoverPair {
 const RamView *table;
 int table_count;
 
-// Built by the index; all null while no view is usable.
+// Built by the index; the row lists stay null while no view is usable.
 struct ViewIndex {
-    bool built;           // the states below belong to the installed table
-    int usable;           // views not unusable
-    uint8_t *states;      // per view of the table
+    bool built;            // the states below belong to the installed table
+    uint8_t *states;       // per view of the table
     uint32_t *entry_start; // per row, RAM_VIEW_INDEX_ROWS + 1 offsets into entry_views
     uint32_t *entry_views;
     uint32_t *cover_start; // the same into covers
@@ -48,6 +49,7 @@ void index_free(void) {
     free(index_.cover_start);
     free(index_.covers);
     index_ = ViewIndex{};
+    ram_views_usable = 0;
 }
 
 // Usable: every entry and span in the index, spans non-empty, inside one
@@ -105,7 +107,7 @@ bool index_build(void) {
             index_.states[v] = RAM_VIEW_UNUSABLE;
             continue;
         }
-        index_.usable++;
+        ram_views_usable++;
         for (uint32_t i = 0; i < view.entry_count; i++)
             index_.entry_start[ram_view_index_row(view.entries[i], disk_rows)]++;
         for (uint32_t i = 0; i < view.span_count; i++)
@@ -197,7 +199,7 @@ void ram_views_index(void) {
         index_.built = true;
         return;
     }
-    if (index_.usable == 0) {
+    if (ram_views_usable == 0) {
         free(index_.entry_start);
         free(index_.entry_views);
         free(index_.cover_start);
@@ -207,8 +209,8 @@ void ram_views_index(void) {
     }
 }
 
-int ram_view_lookup(uint16_t pc) {
-    if (index_.usable == 0) return -1;
+int ram_view_lookup_indexed(uint16_t pc) {
+    if (ram_views_usable == 0) return -1;
     const int row = ram_view_row(pc);
     // A view is entered at its own address, never at a mirror of it.
     if (row < 0 || ram_view_row_address((uint32_t)row) != pc) return -1;
@@ -231,7 +233,7 @@ int ram_view_lookup(uint16_t pc) {
 }
 
 void ram_views_run(int view) {
-    if (view < 0 || view >= table_count || index_.usable == 0 ||
+    if (view < 0 || view >= table_count || ram_views_usable == 0 ||
         index_.states[view] != RAM_VIEW_VALID)
         return;
     for (;;) {
@@ -286,7 +288,7 @@ void ram_views_invalidate_all(void) {
 }
 
 int ram_views_count(void) {
-    return index_.usable;
+    return ram_views_usable;
 }
 
 RamViewState ram_view_state(int view) {

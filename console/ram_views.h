@@ -64,9 +64,15 @@ void ram_views_use_table(const RamView *views, int count);
 // installs the store watch, classifies the views and builds the per-row
 // entry and byte lists, marking every watched row.
 void ram_views_index(void);
+// The usable views of the index: the lookup below reads it first, so that a
+// program without views pays no call for the steps it interprets.
+extern int ram_views_usable;
+int ram_view_lookup_indexed(uint16_t pc);
 // The valid view entered at pc, or -1. Views not yet checked are validated
 // against memory here.
-int ram_view_lookup(uint16_t pc);
+inline int ram_view_lookup(uint16_t pc) {
+    return ram_views_usable > 0 ? ram_view_lookup_indexed(pc) : -1;
+}
 // Runs views back to back from `view` while the frame goes on, no hook was
 // hit and no interrupt is pending.
 void ram_views_run(int view);
