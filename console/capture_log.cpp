@@ -556,10 +556,14 @@ bool capture_log_enabled(void) {
 }
 
 void capture_instruction(uint16_t pc) {
+    if (!capture_on) return;
     const int row = ram_view_row(pc);
-    const uint16_t address = row >= 0 ? ram_view_row_address((uint32_t)row) : pc;
+    if (row < 0) return;
+    const uint16_t address = ram_view_row_address((uint32_t)row);
+    if (ram_view_in_stack_page(address)) return;
+    // Only while capturing: a disk program's RAM code, its events between
+    // the instructions, would otherwise fill the ring in every run.
     event_ring_push(EV_RAM_INTERP, (int16_t)pc, address & 0xFC00u);
-    if (!capture_on || row < 0 || ram_view_in_stack_page(address)) return;
     uint8_t bytes[3] = {0, 0, 0};
     if (!hw_peek(pc, &bytes[0])) return;
     int length = cpu6502_op_length[bytes[0]];

@@ -16,10 +16,31 @@ bool asks_prepare_only(int argc, char **argv) {
     return false;
 }
 
+// The start-up state that the launcher hand-off and the game window read.
+struct StartState {
+    bool launched_without_args;
+    SDL_Window *shared_window;
+    int start_choice;
+};
+
+StartState start = {false, nullptr, -1};
+
 } // namespace
 
 bool host_launched_without_args(void) {
-    return false;
+    return start.launched_without_args;
+}
+
+void host_set_launched_without_args(bool on) {
+    start.launched_without_args = on;
+}
+
+SDL_Window **host_shared_window(void) {
+    return &start.shared_window;
+}
+
+int title_start_choice(void) {
+    return start.start_choice;
 }
 
 int host_run(int argc, char **argv) {

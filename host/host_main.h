@@ -8,6 +8,17 @@ int host_main(int argc, char **argv);
 // main_run, then the exit record of the diagnostics log.
 int host_run(int argc, char **argv);
 
+struct SDL_Window;
+
 // True for the start without arguments (the data folder and the launcher);
 // never in this program yet.
 bool host_launched_without_args(void);
+// Test only: as if the program had started without arguments.
+void host_set_launched_without_args(bool on);
+
+// The slot of the SDL window that the launcher and the game window share in
+// the start without arguments (null: none).
+SDL_Window **host_shared_window(void);
+
+// The title-menu choice the last PLAY started with, -1 for none.
+int title_start_choice(void);

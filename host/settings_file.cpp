@@ -587,14 +587,6 @@ bool is_blocked(const char *path) {
 
 } // namespace
 
-char *trim_spaces(char *text) {
-    while (is_space(*text)) text++;
-    size_t length = strlen(text);
-    while (length > 0 && is_space(text[length - 1])) length--;
-    text[length] = 0;
-    return text;
-}
-
 bool parse_rgb_hex(const char *text, uint32_t *colour) {
     if (*text == '#') text++;
     uint32_t value = 0;

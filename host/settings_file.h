@@ -14,15 +14,13 @@
 #include <stdio.h>
 
 #include "host/settings.h"
+#include "platform/text_trim.h" // trim_spaces
 
 enum {
     SETTINGS_LINE_CHARS = 1023,       // longer key lines are skipped with a warning
     SETTINGS_FILE_BYTES = 1024 * 1024 // larger files are neither read nor rewritten
 };
 
-// Removes leading and trailing white space: returns the first character
-// kept and cuts the end in place.
-char *trim_spaces(char *text);
 
 // An optional "#", then exactly six hexadecimal digits (any case).
 bool parse_rgb_hex(const char *text, uint32_t *colour);

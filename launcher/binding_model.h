@@ -9,11 +9,16 @@ struct launcher_context;
 struct ConnectedPad;
 struct MenuStyle;
 
-// Remembers both paths for every later call (null: the profile's default
-// file name), loads the profile's bindings and rebuilds all labels.
+// Remembers both paths for every later call (config null: "config.ini";
+// keybinds null: the profile's default file name), loads the profile's
+// bindings and rebuilds all labels. For the nes profile with host-managed
+// input it reads no binding file: the Zapper switches follow the host's
+// overrides.
 void binds_load(launcher_context *ctx, const char *config_path, const char *keybinds_path);
-// The paths remembered by binds_load, or null before it ran.
+// The config path remembered by binds_load, null before it ran.
 const char *binds_config_path();
+// The keybinds path given to binds_load, null before it ran or when none was
+// given.
 const char *binds_keybinds_path();
 void binds_refresh_labels(launcher_context *ctx, int player);
 void binds_refresh_all_labels(launcher_context *ctx);
@@ -53,12 +58,19 @@ void binds_nes_camera_reset(launcher_context *ctx);
 // Hotkeys of config.ini [KeyMap]: SDL key code and modifier bits.
 void binds_set_hotkey(launcher_context *ctx, int index, int key, int modifiers);
 
-// Pad assignment, once a frame with the connected pads, and the psx save when
-// the launcher ends with play or restart.
+// Pad assignment, once a frame with the connected pads (kept in the context
+// as the frame's list), and the psx save when the launcher ends with play or
+// restart.
 void binds_assign_pads(launcher_context *ctx, const ConnectedPad *pads, int count);
 void assign_gamepads_by_name(launcher_context *ctx, const ConnectedPad *pads, int count);
 void binds_save_pad_assignments(launcher_context *ctx);
 
 // The input-source choice rows for one player (index from 0); with a menu
-// style each row is a title-menu row.
+// style each row is a title-menu row, drawn by the title's registered row
+// function (a plain selectable while none is registered).
 void zel_draw_input_source_combo(launcher_context *ctx, int player, const MenuStyle *style);
+
+// The title's menu row: draws `label` in the menu style and returns true when
+// it is chosen; `default_focus` marks the row that holds the current choice.
+typedef bool (*ZelMenuSelectable)(const MenuStyle *style, const char *label, bool default_focus);
+void zel_register_menu_selectable(ZelMenuSelectable selectable);

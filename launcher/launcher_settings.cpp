@@ -7,8 +7,10 @@
 
 #include <initializer_list>
 
+#include "launcher/binding_model.h"
 #include "launcher/launcher_context.h"
 #include "launcher/linked_parts.h"
+#include "launcher/nes_keybinds.h"
 #include "launcher/netplay_provider.h"
 #include "launcher/zel_text.h"
 
@@ -409,8 +411,7 @@ void zapper_changed(launcher_context *ctx, bool mouse_changed) {
         override = (mouse_changed ? ctx->zapper_mouse_on : ctx->zapper_crosshair_on) ? 1 : -1;
         return;
     }
-    if (!nes_keybinds_set_zapper) return;
-    const char *path = binds_keybinds_path ? binds_keybinds_path() : nullptr;
+    const char *path = binds_keybinds_path();
     nes_keybinds_set_zapper(path && *path ? path : "keybinds.ini", ctx->zapper_mouse_on,
                             ctx->zapper_crosshair_on);
 }
@@ -811,5 +812,5 @@ void zel_boot_popup_close(launcher_context *ctx) {
 void zel_config_write_back(launcher_context *ctx, LauncherConfig *out) {
     if (!ctx) return;
     if (out) *out = ctx->cfg;
-    if (zel_remember_rom_path) zel_remember_rom_path(ctx);
+    zel_remember_rom_path(ctx);
 }

@@ -1,7 +1,6 @@
 // The launcher library's English-to-Spanish table.
 #include "launcher/launcher_translate.h"
 
-#include <ctype.h>
 #include <string.h>
 
 namespace {
@@ -107,13 +106,4 @@ const char *launcher_translate(const char *english) {
     for (const TranslationPair &pair : kTranslations)
         if (strcmp(pair.english, english) == 0) return pair.spanish;
     return english;
-}
-
-char *trim_spaces(char *text) {
-    if (!text) return text;
-    char *start = text;
-    while (*start && isspace((unsigned char)*start)) start++;
-    size_t length = strlen(start);
-    while (length && isspace((unsigned char)start[length - 1])) start[--length] = 0;
-    return start;
 }

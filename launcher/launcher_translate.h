@@ -2,9 +2,8 @@
 // be shown in Spanish.
 #pragma once
 
+#include "platform/text_trim.h" // trim_spaces
+
 // The Spanish text of an English key, the key itself when it has none, ""
 // for null.
 const char *launcher_translate(const char *english);
-// Removes leading and trailing white space in place; returns the first kept
-// character.
-char *trim_spaces(char *text);

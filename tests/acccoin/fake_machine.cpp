@@ -1,7 +1,7 @@
 // What the AccuracyCoin code and the cartridge loader take from the rest of
 // the machine: the clock block (its CPU RAM is what hw_cpu_ram gives, filled
 // by the tests), the picture processor's position for the board traces and
-// its nametable RAM.
+// its nametable RAM for the boards that map it.
 #include "console/host_interface.h"
 #include "console/machine.h"
 #include "console/ppu.h"
@@ -22,7 +22,6 @@ uint16_t ppu_scanline(void) {
 uint16_t ppu_dot(void) {
     return 0;
 }
-// The MMC5 keeps its nametables in the picture processor's RAM.
 uint8_t *ppu_ciram(void) {
     static uint8_t ciram[4096];
     return ciram;

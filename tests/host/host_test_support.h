@@ -1,55 +1,20 @@
 // Running the host program as a child process, and the files its runs use.
 #pragma once
 
-#include <fcntl.h>
-#include <grp.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
+#include "tests/common/child_program.h"
 #include "tests/host/output_text.h"
 #include "tests/host_outputs/test_files.h"
 
-struct HostRun {
-    int code = -1; // the exit code; -1 when the program did not exit normally
-    std::string out, err;
-};
-
-// Runs build/kit/QuarleNativeHost with args (argv[1] on). With
-// `as_nobody` the child gives up root's rights first, so that folders
-// without write access for others are closed to it.
+// Runs build/kit/QuarleNativeHost with args (argv[1] on), as nobody when
+// asked.
 inline HostRun run_host(const ScratchDir &scratch, const std::vector<std::string> &args,
                         bool as_nobody = false) {
-    static int run_number = 0;
-    const std::string stem = scratch.file("run" + std::to_string(run_number++));
-    const std::string out_path = stem + ".out", err_path = stem + ".err";
-    fflush(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
-        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
-        if (as_nobody && geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(126);
-        std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(QUARLE_HOST_PROGRAM));
-        for (const std::string &arg : args) argv.push_back(const_cast<char *>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(QUARLE_HOST_PROGRAM, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    HostRun run;
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = read_text(out_path);
-    run.err = read_text(err_path);
-    unlink(out_path.c_str());
-    unlink(err_path.c_str());
-    return run;
+    ChildSetup setup;
+    setup.as_nobody = as_nobody;
+    return run_program(scratch, QUARLE_HOST_PROGRAM, args, setup);
 }
 
 // The module accepted with the build's identity that runs everything on the

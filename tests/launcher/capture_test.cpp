@@ -4,34 +4,10 @@
 #include "launcher/binding_capture.h"
 #include "launcher/launcher_settings.h"
 #include "model_fixture.h"
+#include "sdl_events.h"
 #include "sdl_pads.h"
 
 namespace {
-
-SDL_Event key_down(SDL_Scancode key, bool repeat = false) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = key;
-    e.key.repeat = repeat;
-    return e;
-}
-
-SDL_Event pad_button(int instance, int button) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERBUTTONDOWN;
-    e.cbutton.which = instance;
-    e.cbutton.button = (Uint8)button;
-    return e;
-}
-
-SDL_Event pad_axis(int instance, int axis, int value) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERAXISMOTION;
-    e.caxis.which = instance;
-    e.caxis.axis = (Uint8)axis;
-    e.caxis.value = (Sint16)value;
-    return e;
-}
 
 const char kConflict[] = "Conflicto: entrada ya asignada. Borrala primero con Retroceso.";
 

@@ -12,19 +12,14 @@
 
 #include "launcher/theme.h"
 #include "model_fixture.h"
+#include "windowless_imgui.h"
 
 namespace {
 
 class Windowless : public ::testing::Test {
   protected:
     void SetUp() override {
-        ImGui::CreateContext();
-        ImGuiIO &io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1600, 1200);
-        unsigned char *pixels;
-        int w, h;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        windowless_imgui_create(1600, 1200);
         theme_for_console(&palette, "nes");
     }
     void TearDown() override {

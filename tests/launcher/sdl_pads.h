@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "launcher/gamepad_registry.h"
+#include "tests/common/sdl_virtual_pad.h"
 
 class SdlPads : public ::testing::Test {
   protected:
@@ -20,14 +21,7 @@ class SdlPads : public ::testing::Test {
     }
     // Attaches a virtual game controller and returns its instance id.
     static int attach(const char *name = "Virtual pad") {
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = name;
-        int index = SDL_JoystickAttachVirtualEx(&desc);
+        int index = attach_virtual_pad(name);
         return index < 0 ? -1 : SDL_JoystickGetDeviceInstanceID(index);
     }
     static void detach(int instance) {
