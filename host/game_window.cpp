@@ -33,7 +33,6 @@ const uint32_t WINDOW_SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT
 
 GameWindowState make_state(void) {
     GameWindowState s = {};
-    s.ui_shot_id = -1;
     s.subframes = 1;
     return s;
 }
