@@ -7,6 +7,9 @@
 
 struct BuildIdentity {
     const char *rom_sha256;    // SHA-256 of the whole image file, 64 lowercase hex digits
+    // SHA-256 of what follows the image's header (console/rom_header.h), in
+    // the same form: the digest the launcher identifies the game file by.
+    const char *rom_stripped_sha256;
     uint32_t prg_id;           // FNV-1a 32 over the PRG ROM (the module's cartridge identity)
     uint32_t metadata_hash;    // cartridge metadata hash of the header
     const char *game_name;     // the game's name

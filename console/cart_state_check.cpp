@@ -131,6 +131,12 @@ bool board_rules(const CartState &l, char *why, size_t why_size) {
                               r.rambo.bank_bit7[i]);
         }
         return true;
+    case 85:
+        // Past its range the FM sample clock would take a sample every cycle.
+        if (r.vrc7.phase > VRC7_PHASE_LIMIT)
+            return refuse(why, why_size, "VRC7 sample clock phase %llu (at most %llu)",
+                          (unsigned long long)r.vrc7.phase, (unsigned long long)VRC7_PHASE_LIMIT);
+        return true;
     case 157:
         if (l.datach.count > sizeof l.datach.modules)
             return refuse(why, why_size, "barcode of %u modules (at most %u)",

@@ -248,11 +248,7 @@ bool start_outputs(HeadlessRun *run) {
         return false;
     if (o->load_state && !load_start_state(run)) return false;
     if (o->zapper_input) zapper_input_skip_before(run->first_frame);
-    if (o->extra_scanlines >= 0 && !hw_set_extra_scanlines((uint32_t)o->extra_scanlines)) {
-        fputs("--extra-scanlines requires an MMC1 or MMC3 cartridge\n", stderr);
-        return false;
-    }
-    return true;
+    return run_apply_extra_scanlines(o);
 }
 
 void run_frames(HeadlessRun *run, long *frame_out) {
@@ -384,6 +380,18 @@ int headless_run(const RunOptions *options, const char *cart_save, const char *d
     finish_outputs(&run, frames, cart_save, datach_save);
     input_script_clear();
     zapper_input_clear();
-    if (run.exit_code == 0 && options->acccoin) return acccoin_report(stdout, false, nullptr);
+    // The report stands on its own: a failed output does not hide it, though
+    // the failure's exit code wins over the report's.
+    if (options->acccoin) {
+        const int report = acccoin_report(stdout, false, nullptr);
+        if (run.exit_code == 0) return report;
+    }
     return run.exit_code;
+}
+
+bool run_apply_extra_scanlines(const RunOptions *o) {
+    if (o->extra_scanlines < 0) return true;
+    if (hw_extra_scanlines_ok() && hw_set_extra_scanlines((uint32_t)o->extra_scanlines)) return true;
+    fputs("--extra-scanlines requires an MMC1 or MMC3 cartridge\n", stderr);
+    return false;
 }

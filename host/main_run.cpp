@@ -78,8 +78,8 @@ bool load_checked_cartridge(const RunOptions *o) {
     if (read && !loaded) snprintf(reason, sizeof reason, "%s", cart_load_error());
     free(data);
     if (!loaded) {
-        diag_error_print("cannot load selected ROM %s (invalid or unsupported cartridge: %s)\n",
-                         o->rom, reason);
+        diag_error_print("cannot load selected ROM (invalid or unsupported cartridge)\n");
+        diag_error_print("%s: %s\n", o->rom, reason);
         start_error_box(o, "Cannot read the selected ROM, or its cartridge format is unsupported. "
                            "Select the original ROM again in the launcher.");
         return false;
@@ -130,12 +130,7 @@ bool power_on(const RunOptions *o) {
     diag_log("initializing game presentation");
     if (!game_ext_start()) return false;
     diag_log("game presentation ready");
-    if (o->extra_scanlines >= 0 &&
-        (!hw_extra_scanlines_ok() || !hw_set_extra_scanlines((uint32_t)o->extra_scanlines))) {
-        fputs("--extra-scanlines requires an MMC1 or MMC3 cartridge\n", stderr);
-        return false;
-    }
-    return true;
+    return run_apply_extra_scanlines(o);
 }
 
 // The window's title: the product title, else the game name, else the ROM.

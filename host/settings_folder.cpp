@@ -15,8 +15,9 @@ constexpr size_t program_path_limit = 899;
 char program_override[SETTINGS_PATH_CAPACITY]; // empty: the running program
 char settings_path_text[SETTINGS_PATH_CAPACITY];
 
-// The program's folder, or "." when its path cannot be read.
-void program_folder(char (&out)[SETTINGS_PATH_CAPACITY]) {
+} // namespace
+
+bool program_folder(char *out, size_t capacity) {
     char program[SETTINGS_PATH_CAPACITY];
     size_t length = 0;
     if (program_override[0]) {
@@ -29,10 +30,16 @@ void program_folder(char (&out)[SETTINGS_PATH_CAPACITY]) {
     if (length > 0 && length < program_path_limit)
         for (const char *p = program; *p; p++)
             if (*p == '/' || *p == '\\') cut = p;
-    if (cut)
-        snprintf(out, sizeof out, "%.*s", (int)(cut - program), program);
-    else
-        snprintf(out, sizeof out, ".");
+    if (!cut) return false;
+    int n = snprintf(out, capacity, "%.*s", (int)(cut - program), program);
+    return n >= 0 && (size_t)n < capacity;
+}
+
+namespace {
+
+// The program's folder, or "." when its path cannot be read.
+void program_folder_or_here(char (&out)[SETTINGS_PATH_CAPACITY]) {
+    if (!program_folder(out, sizeof out)) snprintf(out, sizeof out, ".");
 }
 
 } // namespace
@@ -65,7 +72,7 @@ bool user_state_folder(char *out, size_t capacity) {
 
 bool settings_folder(char *out, size_t capacity) {
     char folder[SETTINGS_PATH_CAPACITY];
-    program_folder(folder);
+    program_folder_or_here(folder);
     char state[SETTINGS_PATH_CAPACITY];
     // Without a usable state folder the program's stays: its writes fail
     // then with their own messages, rather than going somewhere unexpected.

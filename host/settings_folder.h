@@ -16,6 +16,11 @@ enum { SETTINGS_PATH_CAPACITY = 1024 };
 // in 899 characters. False only when the result does not fit.
 bool settings_folder(char *out, size_t capacity);
 
+// The program's folder: its path up to the last "/" or "\", without the
+// separator. False when the path cannot be read in 899 characters or the
+// folder does not fit.
+bool program_folder(char *out, size_t capacity);
+
 // "<settings folder>/config.ini", in a static buffer of
 // SETTINGS_PATH_CAPACITY bytes that the next call overwrites.
 const char *settings_path(void);

@@ -23,6 +23,8 @@ int zel_find_sibling_discs(launcher_context *ctx);
 int zel_disc_name_substitute(const char *name, const char *word, bool with_space, int from, int to,
                              char *out, size_t size);
 void zel_read_disc_serial(launcher_context *ctx);
+// The disc identity's verdict is one that accepts the disc (not 0 or 3).
+bool zel_disc_verdict_accepted(const launcher_context *ctx);
 
 // BIOS.
 void verify_bios(launcher_context *ctx);
@@ -31,6 +33,8 @@ void zel_store_bios(launcher_context *ctx, const char *path);
 void zel_bios_switch_confirm(launcher_context *ctx);
 void zel_bios_switch_cancel(launcher_context *ctx);
 void zel_bios_switch_revert(launcher_context *ctx);
+// A job that needed the pending switch succeeded: the switch stays.
+void zel_bios_switch_commit(launcher_context *ctx);
 bool zel_bios_missing(const launcher_context *ctx);
 bool zel_uses_retail_bios(const launcher_context *ctx);
 bool zel_bios_blocks_play(const launcher_context *ctx);
@@ -54,3 +58,5 @@ const char *zel_generate_unavailable_reason(const launcher_context *ctx);
 void zel_start_generate(launcher_context *ctx);
 void zel_setup_toolchain_skip(launcher_context *ctx);
 void zel_start_toolchain_job(launcher_context *ctx);
+// The toolchain zip picked for an offline install.
+void zel_setup_set_toolchain_zip(launcher_context *ctx, const char *path);

@@ -323,15 +323,14 @@ void clamp_offered_options(launcher_context *ctx, const LauncherDescription *d) 
 }
 
 void choose_game_file(launcher_context *ctx, const LauncherDescription *d, const char *rom_path) {
-    if (ctx->needs_bios && d && d->remember_bios && !ctx->cfg.bios_path[0] && read_remembered_path)
+    if (ctx->needs_bios && d && d->remember_bios && !ctx->cfg.bios_path[0])
         read_remembered_path("bios.cfg", ctx->cfg.bios_path, sizeof ctx->cfg.bios_path);
     char remembered[ZEL_PATH_CHARS] = "";
     const char *path = rom_path ? rom_path : "";
-    if (zel_find_remembered_game &&
-        zel_find_remembered_game(d, path, remembered, sizeof remembered) == 1)
-        path = remembered;
-    if (select_game_file) select_game_file(ctx, path);
-    if (zel_load_game_password) zel_load_game_password(ctx);
+    if (zel_find_remembered_game(d, path, remembered, sizeof remembered) == 1) path = remembered;
+    zel_load_remembered_discs(ctx);
+    select_game_file(ctx, path);
+    zel_load_game_password(ctx);
     ctx->screen = ZEL_SCREEN_HOME;
     ctx->action = ZEL_ACTION_NONE;
     ctx->job.progress = -1;
@@ -339,7 +338,7 @@ void choose_game_file(launcher_context *ctx, const LauncherDescription *d, const
 }
 
 void bios_and_netplay_start(launcher_context *ctx, const LauncherDescription *d) {
-    if (verify_bios) verify_bios(ctx);
+    verify_bios(ctx);
     const NetplayProvider *provider = ctx->netplay_provider;
     if (!d || !d->start_on_netplay || !ctx->netplay_enabled || !provider) return;
     bool connected = provider->is_connected && provider->is_connected(provider->user);

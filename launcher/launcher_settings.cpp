@@ -812,5 +812,5 @@ void zel_boot_popup_close(launcher_context *ctx) {
 void zel_config_write_back(launcher_context *ctx, LauncherConfig *out) {
     if (!ctx) return;
     if (out) *out = ctx->cfg;
-    if (zel_remember_rom_path) zel_remember_rom_path(ctx);
+    zel_remember_rom_path(ctx);
 }

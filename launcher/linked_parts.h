@@ -1,7 +1,8 @@
-// Operations of the launcher's file, BIOS, media and picker
-// code that the model calls. The model's own tests link without that code,
-// so the model refers to them weakly and leaves a step out when its code is
-// not linked in; the launcher program links all of them.
+// Operations of the launcher's picker code that the model calls. The model's
+// own tests link without that code, so the model refers to them weakly and
+// leaves a step out when its code is not linked in; the launcher program
+// links all of them. The file, BIOS and media code is always linked: its
+// headers are included below for the files that include this one.
 #pragma once
 
 #include "launcher/bios_flow.h"
@@ -11,16 +12,5 @@
 
 #define ZEL_WEAK __attribute__((weak))
 
-void select_game_file(launcher_context *ctx, const char *path) ZEL_WEAK;
-int zel_find_remembered_game(const LauncherDescription *desc, const char *current, char *out,
-                             size_t size) ZEL_WEAK;
-int read_remembered_path(const char *name, char *out, size_t size) ZEL_WEAK;
-void verify_bios(launcher_context *ctx) ZEL_WEAK;
-void remember_game_paths(launcher_context *ctx) ZEL_WEAK;
-void zel_remember_rom_path(launcher_context *ctx) ZEL_WEAK;
-void zel_load_game_password(launcher_context *ctx) ZEL_WEAK;
-void zel_sync_disc_index(launcher_context *ctx) ZEL_WEAK;
-bool zel_pak_slot_state(const launcher_context *ctx, int player) ZEL_WEAK;
-void zel_pak_probe(launcher_context *ctx, int player) ZEL_WEAK;
 void zel_pick_file(launcher_context *ctx, const char *title, std::vector<std::string> patterns,
                    const char *description, FileDialogCompletion completion) ZEL_WEAK;

@@ -76,7 +76,7 @@ bool save_visible(launcher_context *ctx) {
 // The pak kind of a player's slot: 1 (Transfer Pak, which has a panel) while
 // a pak is inserted, else 0 (none).
 int pak_kind(launcher_context *ctx, int player) {
-    return zel_pak_slot_state && zel_pak_slot_state(ctx, player) ? 1 : 0;
+    return zel_pak_slot_state(ctx, player) ? 1 : 0;
 }
 bool tpak_visible(launcher_context *ctx) {
     if (!ctx->cap_accessory_paks) return false;
@@ -143,7 +143,7 @@ void pick_pak_file(launcher_context *ctx, int player, bool save) {
             zel_copy(cfg.pak_rom_path[player], path);
             if (path[0]) cfg.pak_state[player] = 1;
         }
-        if (zel_pak_probe) zel_pak_probe(ctx, player);
+        zel_pak_probe(ctx, player);
     };
     if (save)
         zel_pick_file(ctx, "Select battery save", {"*.srm"}, "Game Boy battery save (.srm)", completion);
@@ -289,7 +289,7 @@ void draw_transfer_pak_panel(launcher_context *ctx, const ThemePalette *palette,
             cfg.pak_rom_path[player][0] = 0;
             cfg.pak_state[player] = 0;
             if (kind != 1) cfg.pak_save_path[player][0] = 0;
-            if (zel_pak_probe) zel_pak_probe(ctx, player);
+            zel_pak_probe(ctx, player);
         }
     }
     ImGui::TextColored(colour(palette, THEME_MUTED), "%s", "Battery save");
@@ -298,7 +298,7 @@ void draw_transfer_pak_panel(launcher_context *ctx, const ThemePalette *palette,
     ImGui::SameLine();
     if (ImGui::Button("Use default")) {
         cfg.pak_save_path[player][0] = 0;
-        if (zel_pak_probe) zel_pak_probe(ctx, player);
+        zel_pak_probe(ctx, player);
     }
     ImGui::EndGroup();
     ImGui::PopID();

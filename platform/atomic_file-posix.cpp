@@ -21,6 +21,7 @@ namespace {
 enum { ATOMIC_PATH_CHARS = 4096, ATOMIC_LINK_HOPS = 40, ATOMIC_ATTEMPTS = 100 };
 
 AtomicFailPoint atomic_fail_point = ATOMIC_FAIL_NONE;
+thread_local AtomicFailedStep atomic_failed_step = ATOMIC_STEP_NONE;
 void (*atomic_hook)(AtomicFailPoint) = nullptr;
 
 // The temporary in progress, for the crash path: the flag is raised only
@@ -178,11 +179,14 @@ void atomic_file_step_hook(void (*hook)(AtomicFailPoint step)) {
     atomic_hook = hook;
 }
 
+AtomicFailedStep atomic_file_failed_step(void) { return atomic_failed_step; }
+
 const char *atomic_file_pending_temporary(void) {
     return atomic_pending_on ? atomic_pending_path : nullptr;
 }
 
 bool atomic_replace_file(const char *target, const void *bytes, size_t size) {
+    atomic_failed_step = ATOMIC_STEP_CREATE;
     if (!target || !target[0] || (!bytes && size > 0)) {
         errno = EINVAL;
         return false;
@@ -215,6 +219,7 @@ bool atomic_replace_file(const char *target, const void *bytes, size_t size) {
 
     // An existing file's bits are set before any byte is written, so the
     // temporary is never more open than the file it replaces.
+    atomic_failed_step = ATOMIC_STEP_WRITE;
     bool ok = mode < 0 || fchmod(fd, (mode_t)mode) == 0;
     ok = ok && atomic_write_all(fd, bytes, size);
     if (ok) ok = !atomic_step_fails(ATOMIC_FAIL_SYNC) && fsync(fd) == 0;
@@ -223,6 +228,7 @@ bool atomic_replace_file(const char *target, const void *bytes, size_t size) {
     if (ok && !closed) saved = errno;
     ok = ok && closed;
     if (ok) {
+        atomic_failed_step = ATOMIC_STEP_PUBLISH;
         ok = !atomic_step_fails(ATOMIC_FAIL_RENAME) && rename(temp, path) == 0;
         saved = errno;
     }
@@ -232,6 +238,7 @@ bool atomic_replace_file(const char *target, const void *bytes, size_t size) {
         errno = saved;
         return false;
     }
+    atomic_failed_step = ATOMIC_STEP_NONE;
     atomic_forget_temporary();
     atomic_sync_folder(folder);
     atomic_remove_stale(folder, base);

@@ -18,6 +18,17 @@
 // kind of file).
 bool atomic_replace_file(const char *target, const void *bytes, size_t size);
 
+// The step at which the last replace on this thread failed, for callers
+// that tell the player which: the target refused or the temporary not made,
+// writing it (write, flush or close), or putting it in the target's place.
+enum AtomicFailedStep {
+    ATOMIC_STEP_NONE = 0, // the last replace succeeded
+    ATOMIC_STEP_CREATE,
+    ATOMIC_STEP_WRITE,
+    ATOMIC_STEP_PUBLISH
+};
+AtomicFailedStep atomic_file_failed_step(void);
+
 // The temporary of the replace in progress, or null. Safe to call in a
 // signal handler: the crash path removes it before the process ends.
 const char *atomic_file_pending_temporary(void);

@@ -19,12 +19,14 @@
 
 #include "console/cart.h"
 #include "console/machine.h"
+#include "console/rom_header.h"
 #include "platform/sha256.h"
 
 namespace {
 
 struct Identity {
     char sha256[SHA256_DIGEST_BYTES * 2 + 1];
+    char stripped_sha256[SHA256_DIGEST_BYTES * 2 + 1];
     uint32_t prg_id;
     uint32_t metadata_hash;
 };
@@ -58,15 +60,25 @@ uint8_t *read_file(const char *path, uint32_t *size) {
     return data;
 }
 
+void hex_digest(const uint8_t (&digest)[SHA256_DIGEST_BYTES], char *out) {
+    for (int i = 0; i < SHA256_DIGEST_BYTES; i++) snprintf(out + 2 * i, 3, "%02x", digest[i]);
+}
+
 void identity_of(const char *rom, Identity *out) {
     uint8_t digest[SHA256_DIGEST_BYTES];
     int error = 0;
     if (sha256_file(rom, digest, &error) != SHA256_FILE_OK) fail("cannot hash %s", rom);
-    for (int i = 0; i < SHA256_DIGEST_BYTES; i++)
-        snprintf(out->sha256 + 2 * i, 3, "%02x", digest[i]);
+    hex_digest(digest, out->sha256);
 
     uint32_t size = 0;
     uint8_t *image = read_file(rom, &size);
+    const size_t header = rom_header_bytes(image, size);
+    Sha256Context hash = {};
+    const bool hashed = sha256_open(&hash) && sha256_update(&hash, image + header, size - header) &&
+                        sha256_finish(&hash, digest);
+    sha256_close(&hash);
+    if (!hashed) fail("cannot hash %s", rom);
+    hex_digest(digest, out->stripped_sha256);
     if (!cart_load_ines(image, size)) {
         fprintf(stderr, "build_identity_gen: %s is not a cartridge this console loads: %s\n", rom,
                 cart_load_error());
@@ -112,6 +124,8 @@ void write_identity(const char *path, const char *rom, const Identity &id, const
     fprintf(out, "#include \"console/build_identity.h\"\n\n");
     fprintf(out, "const BuildIdentity build_identity = {\n    ");
     put_string(out, id.sha256);
+    fprintf(out, ",\n    ");
+    put_string(out, id.stripped_sha256);
     fprintf(out, ",\n    0x%08Xu,\n    0x%08Xu,\n    ", id.prg_id, id.metadata_hash);
     put_string(out, name);
     fprintf(out, ",\n    ");
@@ -169,8 +183,10 @@ int main(int argc, char **argv) {
     Identity id = {};
     if (rom)
         identity_of(rom, &id);
-    else
+    else {
         memset(id.sha256, '0', sizeof id.sha256 - 1);
+        memset(id.stripped_sha256, '0', sizeof id.stripped_sha256 - 1);
+    }
     if (identity_out) write_identity(identity_out, rom, id, rom ? name : "", rom ? title : "");
     if (module_identity_out) write_module_identity(module_identity_out, rom, id);
     if (prg_out) write_prg(prg_out, rom);

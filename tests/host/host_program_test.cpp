@@ -133,15 +133,16 @@ TEST_F(HostProgram, BadRomFilesEndTheRunWithOneSentenceAndWriteNothing) {
                  dir.file("out/sound.wav"), "--frame-log", dir.file("out/frames.bin")});
         EXPECT_EQ(r.code, 2) << c.name;
         const std::vector<std::string> lines = lines_of(r.err);
-        ASSERT_EQ(lines.size(), 2u) << c.name << ": " << r.err; // the module line, then ours
-        EXPECT_TRUE(starts_with(lines[1], "cannot load selected ROM " + path + " (")) << lines[1];
+        // The module line, then ours: the sentence, then the file and the reason.
+        ASSERT_EQ(lines.size(), 3u) << c.name << ": " << r.err;
+        EXPECT_EQ(lines[1], "cannot load selected ROM (invalid or unsupported cartridge)");
+        EXPECT_TRUE(starts_with(lines[2], path + ": ")) << lines[2];
         EXPECT_TRUE(ScratchDir::list(dir.file("out")).empty()) << c.name;
     }
     HostRun missing = run({dir.file("absent.nes"), "--headless"});
     EXPECT_EQ(missing.code, 2);
-    EXPECT_EQ(line_starting(missing.err, "cannot load"),
-              "cannot load selected ROM " + dir.file("absent.nes") +
-                  " (invalid or unsupported cartridge: No such file or directory (errno 2))");
+    EXPECT_EQ(line_starting(missing.err, dir.file("absent.nes")),
+              dir.file("absent.nes") + ": No such file or directory (errno 2)");
 }
 
 TEST_F(HostProgram, ARunRepeatsAndCompiledCodeChangesNothing) {

@@ -17,6 +17,10 @@ if(DEFINED INPUTS AND NOT INPUTS STREQUAL "")
   endforeach()
 endif()
 
+if(NOT EXISTS ${ROM})
+  message(FATAL_ERROR "compare_paths: missing test ROM ${ROM}")
+endif()
+
 foreach(run normal full)
   set(extra ${input_args})
   if(run STREQUAL "full")

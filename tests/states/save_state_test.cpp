@@ -21,6 +21,9 @@ struct RoundTrip {
     bool chr_ram;
 };
 
+// No board 85 here: its FM core is rebuilt at a load rather than carried, so
+// its runs go on like every other load of the state, not like the run that
+// was never saved (expansion_sound_state_test.cpp).
 const RoundTrip round_trips[] = {
     {"oam_read/oam_read.nes", false, 0, 2, false},                           // NROM, CHR ROM
     {"sprite_hit_tests_2005.10.05/09.timing_basics.nes", false, 0, 2, true}, // NROM, CHR RAM
@@ -82,6 +85,9 @@ std::string round_trip_name(const testing::TestParamInfo<RoundTrip> &info) {
 INSTANTIATE_TEST_SUITE_P(Boards, StateRoundTrip, testing::ValuesIn(round_trips), round_trip_name);
 
 TEST_F(SaveStates, TheCartridgeRecordTravelsWithoutItsBuffersOrPadding) {
+#if !(defined(__has_builtin) && __has_builtin(__builtin_clear_padding))
+    GTEST_SKIP() << "this compiler has no __builtin_clear_padding: records keep their padding";
+#endif
     ASSERT_TRUE(load_test_rom(test_rom("mmc3_test_2/rom_singles/4-scanline_timing.nes")));
     power_on(false);
     run_frames(10);

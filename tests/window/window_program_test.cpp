@@ -38,8 +38,10 @@ TEST_F(WindowProgram, StartRefusals) {
     write_text(scratch.file("bad.nes"), "not a cartridge");
     HostRun bad = scratch.run_rom(scratch.file("bad.nes"), {"--hidden", "--exit-after", "5"});
     EXPECT_EQ(bad.code, 2);
-    EXPECT_NE(line_starting(bad.err, "cannot load selected ROM " + scratch.file("bad.nes")), "")
+    EXPECT_NE(line_starting(bad.err, "cannot load selected ROM (invalid or unsupported cartridge)"),
+              "")
         << bad.err;
+    EXPECT_NE(line_starting(bad.err, scratch.file("bad.nes") + ": "), "") << bad.err;
     EXPECT_EQ(line_starting(bad.out, "window benchmark"), "");
 
     // The window scale is 0 or 1..8.
