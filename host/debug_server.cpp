@@ -31,9 +31,12 @@ struct Server {
     bool line_has_nul;     // a binary line is no command, whatever it starts with
     bool first_line;       // the connection's first line is still to come
     double reply_deadline; // clock_seconds() by which the reply must be out
+    // A reply goes out in as few sends as its length allows.
+    char out[DEBUG_SEND_BUFFER];
+    size_t out_length;
 };
 
-Server server = {{}, 0, TCP_NONE, TCP_NONE, 0, {}, 0, false, false, 0};
+Server server = {{}, 0, TCP_NONE, TCP_NONE, 0, {}, 0, false, false, 0, {}, 0};
 
 void close_client(void) {
     if (server.client == TCP_NONE) return;
@@ -62,11 +65,25 @@ void send_bytes(const char *bytes, size_t length) {
     }
 }
 
+void flush_reply(void) {
+    send_bytes(server.out, server.out_length);
+    server.out_length = 0;
+}
+
 void send_text(const char *text) {
-    send_bytes(text, strlen(text));
+    for (size_t length = strlen(text); length > 0;) {
+        if (server.out_length == sizeof server.out) flush_reply();
+        const size_t room = sizeof server.out - server.out_length;
+        const size_t take = length < room ? length : room;
+        memcpy(server.out + server.out_length, text, take);
+        server.out_length += take;
+        text += take;
+        length -= take;
+    }
 }
 
 void start_reply(void) {
+    server.out_length = 0;
     server.reply_deadline = clock_seconds() + (double)DEBUG_SEND_LIMIT_MS / 1000.0;
 }
 
@@ -288,6 +305,7 @@ void debug_reply_piece(const char *text) {
 void debug_reply_end(void) {
     send_text("}");
     send_text("\n");
+    flush_reply();
 }
 
 void debug_reply_ok(long id, const char *fields) {
@@ -307,4 +325,5 @@ void debug_reply_error(long id, const char *message) {
     start_reply();
     send_text(reply);
     send_text("\n");
+    flush_reply();
 }

@@ -18,6 +18,7 @@ enum {
     DEBUG_RECEIVE_CHUNK = 2048,
     DEBUG_RECEIVE_PER_POLL = 65536, // a flooding client cannot hold up the frame
     DEBUG_SEND_LIMIT_MS = 1000,     // a reply that cannot go out by then drops the client
+    DEBUG_SEND_BUFFER = 16384,
     DEBUG_ERROR_CHARS = 599,
     DEBUG_DEFAULT_PORT = 4370, // with a debug.ini beside config.ini
 };

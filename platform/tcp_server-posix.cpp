@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -67,6 +68,10 @@ int tcp_accept(int listener) {
         const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client >= 0) {
             // Linux does not pass O_NONBLOCK on to the accepted socket.
+            // Replies go out at once, not held back for the last one's
+            // acknowledgement.
+            const int yes = 1;
+            setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
             if (set_non_blocking(client)) return client;
             close(client);
             return TCP_NONE;

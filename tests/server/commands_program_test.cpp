@@ -371,8 +371,6 @@ TEST_F(ServerCommands, ZapperAndState) {
         {R"({"cmd":"zapper","window_x":900,"window_y":10})", -1, -1, true, false},
         {R"({"cmd":"zapper","x":300,"y":10})", -1, -1, true, false},
         {R"({"cmd":"zapper","x":12,"y":34,"mouse":true})", 12, 34, true, true},
-        // The mouse aimed in between (off the hidden window, trigger up).
-        {R"({"cmd":"zapper","mouse":false})", -1, -1, false, false},
     };
     for (const Case &c : cases) {
         const Json reply = s.ask(c.request);
@@ -385,15 +383,26 @@ TEST_F(ServerCommands, ZapperAndState) {
         EXPECT_EQ(reply["native_origin"], 0);
         EXPECT_TRUE(reply["light"].is_boolean());
     }
+    // Given back, the mouse aims from the next frame on: off the hidden
+    // window, its button up.
+    s.wait_frames(2);
+    const Json taken = s.ask(R"({"cmd":"zapper","mouse":false})");
+    EXPECT_EQ(taken["aim"], Json::parse("[-1,-1]")) << s.client().last_line();
+    EXPECT_EQ(taken["trigger"], false);
+    EXPECT_EQ(taken["mouse"], false);
+
     const Json state = s.ask(R"({"cmd":"state"})");
     EXPECT_EQ(state["pads"], Json::array());
     EXPECT_TRUE(state["native"].is_boolean());
     EXPECT_EQ(state["nubrix_ui"], true);
     EXPECT_EQ(state["dev_ui"], false);
+    // "quit" ends the window through its normal exit, which writes the
+    // settings.
+    unlink(scratch.file("config.ini").c_str());
     const HostRun end = s.quit();
     EXPECT_EQ(end.code, 0) << end.err;
     EXPECT_NE(end.out.find("[cyc tcp] listening on 127.0.0.1:"), std::string::npos);
-    EXPECT_TRUE(file_exists(scratch.file("config.ini")));
+    EXPECT_NE(read_text(scratch.file("config.ini")).find("[Display]\n"), std::string::npos);
 }
 
 } // namespace

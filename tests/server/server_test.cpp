@@ -8,7 +8,9 @@
 #include <fcntl.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/debug_commands.h"
@@ -322,6 +324,69 @@ TEST_F(Server, FloodingClientIsDroppedInBoundedTime) {
     LoopbackClient next;
     ASSERT_TRUE(next.connect_to(port));
     EXPECT_EQ(next.ask(R"({"cmd":"ping","id":6})", poll_once)["id"], 6);
+}
+
+TEST_F(Server, AStreamOfRequestsCannotHoldUpTheFrame) {
+    const int port = listen();
+    LoopbackClient client;
+    ASSERT_TRUE(client.connect_to(port));
+    fcntl(client.fd(), F_SETFL, fcntl(client.fd(), F_GETFL) | O_NONBLOCK);
+    // One thread keeps the server's input full of requests, another reads
+    // every reply: nothing blocks, and only the receive limit of each poll
+    // lets the frame go on (each request costs the server a reply, far more
+    // than it costs the sender).
+    std::atomic<bool> sending{true}, answered{false};
+    std::thread sender([&] {
+        std::string block;
+        while (block.size() < 65536)
+            block += "{\"cmd\":\"nope\",\"pad\":\"........................\"}\n";
+        while (sending) send(client.fd(), block.data(), block.size(), MSG_NOSIGNAL);
+    });
+    std::thread reader([&] {
+        std::string pending;
+        const double give_up = monotonic_seconds() + 60;
+        while (!answered && monotonic_seconds() < give_up) {
+            char block[65536];
+            const ssize_t n = recv(client.fd(), block, sizeof block, 0);
+            if (n == 0) break;
+            if (n < 0) {
+                usleep(100);
+                continue;
+            }
+            pending.append(block, (size_t)n);
+            if (pending.find("{\"id\":5,\"ok\":true") != std::string::npos) answered = true;
+            if (pending.size() > 1000) pending.erase(0, pending.size() - 100);
+        }
+    });
+    const double start = monotonic_seconds();
+    double longest = 0;
+    int frames = 0;
+    while (monotonic_seconds() - start < 1.0) {
+        const double before = monotonic_seconds();
+        poll_once();
+        const double took = monotonic_seconds() - before;
+        longest = took > longest ? took : longest;
+        frames++;
+    }
+    sending = false;
+    sender.join();
+    EXPECT_GT(frames, 10);
+    EXPECT_LT(longest, 0.25);
+    EXPECT_TRUE(debug_server_has_client());
+    // Still served once the rest of the stream is read.
+    const std::string ping = "{\"cmd\":\"ping\",\"id\":5}\n";
+    for (size_t sent = 0; sent < ping.size() && monotonic_seconds() - start < 30;) {
+        const ssize_t n = send(client.fd(), ping.data() + sent, ping.size() - sent, MSG_NOSIGNAL);
+        if (n > 0)
+            sent += (size_t)n;
+        else
+            poll_once();
+    }
+    while (!answered && monotonic_seconds() - start < 30) poll_once();
+    const bool served = answered;
+    answered = true;
+    reader.join();
+    EXPECT_TRUE(served);
 }
 
 TEST_F(Server, WebPageRequestsAreClosedUnread) {
