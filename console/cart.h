@@ -12,6 +12,7 @@
 #include "console/boards/vrc6_sound.h"
 #include "console/crc32.h"
 #include "console/boards/vrc7.h"
+#include "console/fds_drive.h"
 
 // The parsed (and repaired) image header.
 struct CartHeader {
@@ -68,6 +69,7 @@ struct CartRegs {
     // MMC5, the disk drive, VRC6 sound, Namco 163, Jaleco SS88006, RAMBO-1,
     // FME-7 and 5B, VRC7. Each block's record is declared in its board's header.
     Mmc5Regs mmc5;
+    FdsDriveState fds;
     Vrc6Sound vrc6;
     N163Regs n163;
     Ss88006Regs ss88006;
@@ -84,7 +86,8 @@ struct CartRegs {
 // The blocks keep their order; each one's offset is whatever the blocks
 // before it take, so only the order and the alignment are fixed here (the
 // board hash asserts that each block it takes byte for byte has no padding).
-static_assert(offsetof(CartRegs, mmc5) < offsetof(CartRegs, vrc6) &&
+static_assert(offsetof(CartRegs, mmc5) < offsetof(CartRegs, fds) &&
+                  offsetof(CartRegs, fds) < offsetof(CartRegs, vrc6) &&
                   offsetof(CartRegs, vrc6) < offsetof(CartRegs, n163) &&
                   offsetof(CartRegs, n163) < offsetof(CartRegs, ss88006) &&
                   offsetof(CartRegs, ss88006) < offsetof(CartRegs, rambo) &&
@@ -92,6 +95,7 @@ static_assert(offsetof(CartRegs, mmc5) < offsetof(CartRegs, vrc6) &&
                   offsetof(CartRegs, fme7) < offsetof(CartRegs, vrc7),
               "the register blocks keep their order");
 static_assert(offsetof(CartRegs, mmc5) % alignof(Mmc5Regs) == 0 &&
+                  offsetof(CartRegs, fds) % alignof(FdsDriveState) == 0 &&
                   offsetof(CartRegs, vrc6) % alignof(Vrc6Sound) == 0 &&
                   offsetof(CartRegs, n163) % alignof(N163Regs) == 0 &&
                   offsetof(CartRegs, ss88006) % alignof(Ss88006Regs) == 0 &&

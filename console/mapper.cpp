@@ -19,6 +19,8 @@
 #include "console/boards/taito_x1.h"
 #include "console/boards/vrc7.h"
 #include "console/cart.h"
+#include "console/fds_drive.h"
+#include "console/fds_hle.h"
 #include "console/host_interface.h"
 #include "console/machine.h"
 #include "console/trace.h"
@@ -297,18 +299,28 @@ static bool board_needs_cpu_clock(void) {
     }
 }
 
+// The disk system: its 32 KB of RAM at $6000-$DFFF ($8000-$DFFF through the
+// page map), the BIOS at $E000-$FFFF, the 8 KB of pattern RAM.
+static void disk_system_power_on(void) {
+    for (uint32_t i = 0; i < 6; i++) cart.prg_map[i] = PRG_MAP_RAM | (0x2000 + i * 0x1000);
+    cart.prg_map[6] = 0x0000;
+    cart.prg_map[7] = 0x1000;
+    board_map_chr(0x0000, 8, 0);
+    fds_power_on();
+}
+
 // Which boards take the hooks that the bus and the picture processor call on
 // every ROM read and every nametable fetch, decided at power-on from the
 // board number, so that the other boards answer with one test.
 static struct {
     bool nametables; // 5, 19, 24, 26, 68
-    bool prg_reads;  // 5
+    bool prg_reads;  // 5 and 20
 } hot_hooks;
 
 static void hot_hooks_decide(void) {
     const uint16_t m = cart.mapper;
     hot_hooks.nametables = m == 5 || m == 19 || m == 24 || m == 26 || m == 68;
-    hot_hooks.prg_reads = m == 5;
+    hot_hooks.prg_reads = m == 5 || m == 20;
 }
 
 void mapper_power_on(void) {
@@ -389,6 +401,7 @@ void mapper_power_on(void) {
     case 18: ss88006_power_on(); break;
     case 69: fme7_power_on(); break;
     case 85: vrc7_power_on(); break;
+    case 20: disk_system_power_on(); break;
     default: board_map_linear(); break;
     }
 }
@@ -408,6 +421,7 @@ bool mapper_cpu_read(uint16_t address, uint8_t *byte) {
         return vrc24_cpu_read(address, byte);
     CASE_BANDAI:
         return bandai_cpu_read(address, byte);
+    case 20: return fds_cpu_read(address, byte);
     default: return board_wram_read(address, byte);
     }
 }
@@ -430,6 +444,10 @@ void mapper_cpu_write(uint16_t address, uint8_t value) {
         return;
     }
     if (address < 0x4020) return;
+    if (cart.mapper == 20) {
+        fds_cpu_write(address, value); // the disk RAM has its own store rule
+        return;
+    }
     generic_wram_write(address, value);
     switch (cart.mapper) {
     CASE_MMC1:
@@ -470,7 +488,11 @@ void mapper_cpu_write(uint16_t address, uint8_t value) {
 }
 
 void mapper_prg_read_observe(uint16_t address, uint8_t byte) {
-    if (hot_hooks.prg_reads) mmc5_prg_read_observe(address, byte);
+    if (!hot_hooks.prg_reads) return;
+    if (cart.mapper == 5)
+        mmc5_prg_read_observe(address, byte);
+    else
+        fds_hle_prg_read(address);
 }
 
 void mapper_cpu_clock(void) {
@@ -497,7 +519,7 @@ void mapper_cpu_clock(void) {
 }
 
 void mapper_end_of_cycle(void) {
-    // Steps the disk drive, which comes with the disk system.
+    fds_cpu_clock();
 }
 
 bool mapper_irq_line(void) {
@@ -510,6 +532,7 @@ bool mapper_irq_line(void) {
 [[gnu::noinline]] static double sound_chip_sample(void) {
     switch (cart.mapper) {
     case 5: return mmc5_sound_sample();
+    case 20: return fds_sound_sample();
     case 24:
     case 26: return vrc6_sound_sample();
     case 19: return n163_audio_sample();
@@ -522,6 +545,7 @@ double mapper_audio_sample(void) {
     switch (cart.mapper) {
     case 5:
     case 19:
+    case 20:
     case 24:
     case 26:
     case 69:
@@ -715,6 +739,7 @@ static bool board_dumps_vrc_block(void) {
 
 void cart_dump(FILE *out) {
     const CartRegs &r = cart.regs;
+    if (cart.mapper == 20) fds_dump(out);
     if (cart.mapper == 24 || cart.mapper == 26) {
         const Vrc6Sound &v = r.vrc6;
         fprintf(out, "cart.vrc6.control %u\ncart.vrc6.accumulator %u\n", v.control, v.accumulator);
@@ -825,6 +850,7 @@ uint64_t cart_hash(uint64_t seed) {
     h = hash_block(h, r.fme7);
     h = hash_block(h, r.vrc7);
     h = vrc7_hash(h);
+    if (cart.mapper == 20) h = fds_state_hash(h);
     return h;
 }
 

@@ -55,11 +55,10 @@ TEST(PowerOn, FlagsFromTheTable) {
 }
 
 TEST(PowerOn, BoardsWithoutTheirOwnResetGetTheLinearMap) {
-    // Every board a cartridge image can name has its own reset now; the disk
-    // system (20), which loads from disk images only, still takes the linear map
-    // until its family lands.
+    // Every board of the table has a reset of its own; a board number outside
+    // it (the loader refuses those) still powers on with the linear map.
     load(ines_image(0, 16, 8));
-    cart.mapper = 20;
+    cart.mapper = 4095;
     mapper_power_on();
     EXPECT_EQ(prg_banks8(), (std::vector<int>{0, 1, 0, 1}));
     EXPECT_EQ(chr_pages(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));

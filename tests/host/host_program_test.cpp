@@ -98,6 +98,17 @@ TEST_F(HostProgram, ImagesThatAreNotTheSupportedCartridge) {
         << metadata.err;
 }
 
+TEST_F(HostProgram, ADiskImageLoadsAndThenFailsTheIdentity) {
+    const std::string disk = std::string(QUARLE_TESTROMS_DIR) + "/fdsirqtests/fdsirqtests.fds";
+    HostRun r = run({disk, "--headless", "--fds-bios", QUARLE_FDS_TEST_BIOS});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(starts_with(r.out, "fds: " + disk + ", 1 side, BIOS ")) << r.out;
+    EXPECT_NE(r.err.find("Cartridge metadata differs from the compiled program; regenerate "
+                         "native code\n"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST_F(HostProgram, SaveFilesThatAreTheRomAreRefused) {
     mkdir(dir.file("sub").c_str(), 0755);
     symlink(rom_copy.c_str(), dir.file("link.sav").c_str());
