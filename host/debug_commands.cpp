@@ -8,7 +8,11 @@
 
 #include <SDL.h>
 
+#include "console/disk_commands.h"
 #include "console/event_ring.h"
+#include "console/fds_drive.h"
+#include "console/fds_hle.h"
+#include "console/fds_save.h"
 #include "console/frame_runner.h"
 #include "console/host_interface.h"
 #include "console/machine.h"
@@ -84,16 +88,18 @@ void cmd_state(long id, const char *) {
     buffer[0] = 0;
     const bool menu_open = w->menu_exists && runtime_menu_host_is_open();
     add(&t, "\"frame\":%" PRIu32 ",\"menu_open\":%s", w->frame, json_bool(menu_open));
-    // Disk-system programs cannot be loaded in this build: no drive.
-    add(&t, ",\"fds\":%s,\"side\":-1,\"sides\":0,\"motor\":false,\"writing\":false",
-        json_bool(w->disk_program));
+    const bool disk = w->disk_program;
+    add(&t, ",\"fds\":%s,\"side\":%d,\"sides\":%d,\"motor\":%s,\"writing\":%s", json_bool(disk),
+        disk ? fds_current_side() : -1, disk ? fds_side_count() : 0,
+        json_bool(disk && fds_motor_on()), json_bool(disk && fds_writing()));
     char title[160], body[400];
     json_quote(w->status_shown ? w->status_title : "", title, sizeof title);
     json_quote(w->status_shown ? w->status_body : "", body, sizeof body);
     add(&t, ",\"toast\":{\"visible\":%s,\"title\":%s,\"body\":%s}", json_bool(w->status_shown),
         title, body);
-    add_quoted(&t, "hle", "", 128);
-    add_quoted(&t, "disk_save", "", 256);
+    const char *save_text = disk ? fds_disk_save_status() : nullptr;
+    add_quoted(&t, "hle", disk ? fds_hle_status_text() : "", 128);
+    add_quoted(&t, "disk_save", save_text ? save_text : "", 256);
     char label[64];
     binding_label(&s->input.shortcuts[SHORTCUT_DISK], label, sizeof label);
     add_quoted(&t, "disk_binding", label, 160);
@@ -121,9 +127,37 @@ void cmd_state(long id, const char *) {
 // ---- disk, menu, hle --------------------------------------------------------------------------
 
 void cmd_disk(long id, const char *line) {
-    (void)line;
-    // The disk system's programs cannot be loaded in this build.
-    debug_reply_error(id, "disk: not a disk program");
+    const GameWindowState *w = game_window();
+    if (!w->disk_program) {
+        debug_reply_error(id, "disk: not a disk program");
+        return;
+    }
+    char verb[16];
+    int64_t side = -1;
+    json_get_int(line, "side", &side);
+    if (side > INT32_MAX) side = INT32_MAX;
+    const double milliseconds = (double)SDL_GetTicks64();
+    const long frame = (long)w->frame;
+    bool done = false;
+    if (!optional_string(line, "do", verb, sizeof verb, "press")) {
+        verb[0] = 0;
+    } else if (strcmp(verb, "press") == 0) {
+        done = disk_action(milliseconds, frame) != DISK_ACTION_NONE;
+    } else if (strcmp(verb, "choose") == 0) {
+        done = side >= 0 && disk_select_side(milliseconds, frame, (int)side) != DISK_ACTION_NONE;
+    } else if (strcmp(verb, "eject") == 0) {
+        done = disk_eject(frame);
+    } else if (strcmp(verb, "insert") == 0) {
+        done = side >= 0 && disk_insert(frame, (int)side);
+    } else {
+        verb[0] = 0;
+    }
+    if (!verb[0])
+        debug_reply_error(id, "disk: do is press, choose, eject or insert");
+    else if (!done)
+        debug_reply_error(id, "disk: refused (see the drive state)");
+    else
+        debug_reply_ok(id, nullptr);
 }
 
 int nav_code(const char *word) {
@@ -174,9 +208,13 @@ void cmd_hle(long id, const char *line) {
         debug_reply_error(id, "hle: unknown axis");
         return;
     }
-    *setting = strcmp(value, "on") == 0 ? 1 : strcmp(value, "off") == 0 ? 0 : -1;
+    *setting = (int8_t)(strcmp(value, "on") == 0 ? 1 : strcmp(value, "off") == 0 ? 0 : -1);
+    fds_hle_toggle(setting == &s->fds_auto_swap ? FDS_HLE_AUTO_SWAP : FDS_HLE_FAST_LOAD, *setting);
     settings_save_now();
-    debug_reply_ok(id, "\"hle\":\"\"");
+    char quoted[128], fields[160];
+    json_quote(fds_hle_status_text(), quoted, sizeof quoted);
+    snprintf(fields, sizeof fields, "\"hle\":%s", quoted);
+    debug_reply_ok(id, fields);
 }
 
 // ---- pictures, memory, the event ring, states ---------------------------------------------------

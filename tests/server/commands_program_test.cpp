@@ -40,15 +40,8 @@ class Session {
         std::optional<Json> two = client_.read_reply();
         return {one.value_or(Json()), two.value_or(Json())};
     }
-    uint32_t frame() {
-        const Json reply = ask(R"({"cmd":"ping"})");
-        return reply.contains("frame") ? reply["frame"].get<uint32_t>() : 0;
-    }
-    void wait_frames(uint32_t frames) {
-        const uint32_t until = frame() + frames;
-        const double give_up = monotonic_seconds() + 30;
-        while (frame() < until && monotonic_seconds() < give_up) usleep(5000);
-    }
+    uint32_t frame() { return frame_of(client_); }
+    void wait_frames(uint32_t frames) { ::wait_frames(client_, frames); }
     // "quit": its reply, then the program's end.
     HostRun quit() {
         const Json reply = ask(R"({"cmd":"quit","id":1234})");

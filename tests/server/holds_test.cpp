@@ -16,8 +16,7 @@
 #include <SDL.h>
 
 #include "tests/common/sdl_virtual_pad.h"
-#include "tests/server/loopback_client.h"
-#include "tests/window/in_process_window.h"
+#include "tests/server/served_window.h"
 
 namespace {
 
@@ -36,47 +35,7 @@ enum {
 };
 
 // The in-process window's "supported ROM" is the hold counter here.
-class HoldCounter : public InProcessWindow {
-  protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        unsetenv("VELMORANT_CYC_TCP");
-        InProcessWindow::SetUp();
-    }
-    // A window run with the server on a free port, and `client` talking to
-    // it from a second thread; it ends with "quit".
-    int run_with(const std::function<void(LoopbackClient &)> &client) {
-        const int port = free_loopback_port();
-        std::thread talk([&] {
-            LoopbackClient c;
-            if (!c.connect_retrying(port, 30)) {
-                ADD_FAILURE() << "no server on port " << port;
-                return;
-            }
-            client(c);
-            const Json bye = c.ask(R"({"cmd":"quit","id":99})");
-            EXPECT_EQ(bye["ok"], true) << c.last_line();
-        });
-        // The frame limit only ends a run whose client failed.
-        const int code =
-            run({"--hidden", "--uncapped", "--exit-after", "20000", "--tcp", std::to_string(port),
-                 "--no-save", "--config", dir.file("config.ini")});
-        talk.join();
-        return code;
-    }
-};
-
-uint32_t frame_of(LoopbackClient &c) {
-    const Json reply = c.ask(R"({"cmd":"ping"})");
-    return reply.contains("frame") ? reply["frame"].get<uint32_t>() : 0;
-}
-
-void wait_frames(LoopbackClient &c, uint32_t frames) {
-    const uint32_t until = frame_of(c) + frames;
-    const double give_up = monotonic_seconds() + 30;
-    while (frame_of(c) < until && monotonic_seconds() < give_up) usleep(1000);
-}
+using HoldCounter = ServedWindow;
 
 std::vector<int> counters(LoopbackClient &c) {
     const Json reply = c.ask(R"({"cmd":"read_ram","addr":768,"len":17})");

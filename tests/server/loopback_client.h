@@ -146,3 +146,16 @@ class LoopbackClient {
     std::string pending_;
     std::string last_line_;
 };
+
+// The window frame counter, from "ping".
+inline uint32_t frame_of(LoopbackClient &c) {
+    const Json reply = c.ask(R"({"cmd":"ping"})");
+    return reply.contains("frame") ? reply["frame"].get<uint32_t>() : 0;
+}
+
+// Until the window frame counter has moved on by `frames`.
+inline void wait_frames(LoopbackClient &c, uint32_t frames) {
+    const uint32_t until = frame_of(c) + frames;
+    const double give_up = monotonic_seconds() + 30;
+    while (frame_of(c) < until && monotonic_seconds() < give_up) usleep(1000);
+}
