@@ -133,8 +133,6 @@ TEST_F(ServerCommands, RefusedRequestsChangeNothing) {
         {R"({"cmd":"pad","buttons":"leftx+"})", "pad: unknown button names"},
         {R"({"cmd":"pad","buttons":""})", "pad: unknown button names"},
         {R"({"cmd":"pad","buttons":"a+bogus"})", "pad: unknown button names"},
-        {R"({"cmd":"menu","open":true})", "menu: this window has no runtime menu"},
-        {R"({"cmd":"menu","nav":"up"})", "menu: this window has no runtime menu"},
         {R"({"cmd":"screenshot"})", "screenshot: path"},
         {R"({"cmd":"screenshot","path":")" + long_path + "\"}", "screenshot: path"},
         {R"({"cmd":"screenshot","layer":"hud","path":"/tmp/x.png"})", layer},
@@ -345,6 +343,35 @@ TEST_F(ServerCommands, StatesRoundTrip) {
     EXPECT_EQ(end.code, 0);
     EXPECT_NE(end.out.find(" STATE SAVED\n"), std::string::npos) << end.out;
     EXPECT_NE(end.out.find(" STATE LOADED\n"), std::string::npos) << end.out;
+}
+
+TEST_F(ServerCommands, Menu) {
+    Session s(scratch);
+    ASSERT_TRUE(s.connected());
+    const std::string none = "menu: this window has no runtime menu";
+    const Json first = s.ask(R"({"cmd":"menu","open":true,"id":1})");
+    if (first.value("err", "") == none) {
+        // A build without the pause menu: every request is refused alike.
+        for (const char *request : {R"({"cmd":"menu"})", R"({"cmd":"menu","nav":"up"})",
+                                    R"({"cmd":"menu","open":false,"nav":"bogus"})"})
+            EXPECT_EQ(s.ask(request).value("err", ""), none) << request;
+        EXPECT_EQ(s.ask(R"({"cmd":"state"})")["menu_open"], false);
+    } else {
+        // The menu opens, is steered, and a bad word comes after "open" took
+        // effect; the game stands still meanwhile.
+        EXPECT_EQ(first.dump(), R"({"id":1,"ok":true,"open":true})");
+        const uint32_t frame = s.frame();
+        EXPECT_EQ(s.ask(R"({"cmd":"menu","nav":"down"})")["open"], true);
+        EXPECT_EQ(s.ask(R"({"cmd":"menu","nav":"up"})")["open"], true);
+        EXPECT_EQ(s.ask(R"({"cmd":"state"})")["menu_open"], true);
+        const Json bad = s.ask(R"({"cmd":"menu","open":false,"nav":"sideways"})");
+        EXPECT_EQ(bad.value("err", ""), "menu: nav is toggle, back, up, down, left, right or accept");
+        EXPECT_EQ(s.ask(R"({"cmd":"menu"})")["open"], false) << "closed before the word was read";
+        EXPECT_EQ(s.ask(R"({"cmd":"menu","open":true,"nav":"back"})")["ok"], true);
+        EXPECT_EQ(s.ask(R"({"cmd":"menu","open":false})")["open"], false);
+        EXPECT_GE(s.frame(), frame);
+    }
+    EXPECT_EQ(s.quit().code, 0);
 }
 
 TEST_F(ServerCommands, ZapperAndState) {
