@@ -150,6 +150,8 @@ TEST_F(ServerCommands, RefusedRequestsChangeNothing) {
         {R"({"cmd":"video","mode":"16:9 please"})",
          "video: mode is stock, 16:9, 21:9, 32:9 or fit"},
         {R"({"cmd":"video","mode":7})", "video: mode is stock, 16:9, 21:9, 32:9 or fit"},
+        {R"({"cmd":"video","mode":"fitfitfitfitfitfit"})",
+         "video: mode is stock, 16:9, 21:9, 32:9 or fit"},
         {R"({"cmd":"zapper","x":1,"y":2})", "no Zapper attached"},
         {R"({"cmd":"jump"})", "unknown command (try help)"},
     };
