@@ -11,6 +11,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "host/frame_geometry.h"
 #include "launcher/asset_paths.h"
 #include "launcher/automation_script.h"
 #include "launcher/binding_capture.h"
@@ -399,11 +400,9 @@ LivePictureLayout zel_live_picture_layout(int tw, int th, int frame_mode, bool i
         rx = layout.fit.inner_x, ry = layout.fit.inner_y;
         rw = layout.fit.inner_w, rh = layout.fit.inner_h;
         int t = layout.fit.thickness;
-        if (frame_mode >= 2 && frame_mode <= 4 && t > 0) {
+        if (frame_mode_shaded(frame_mode) && t > 0) {
             int w = layout.fit.w, h = layout.fit.h;
-            int m = (w < h ? w : h) - 1;
-            m /= 2;
-            if (t + h / 29 < m) m = t + h / 29;
+            int m = frame_border_width({layout.fit.x, layout.fit.y, w, h}, t, frame_mode);
             layout.fit.thickness = m;
             layout.fit.inner_x = layout.fit.x + m;
             layout.fit.inner_y = layout.fit.y + m;

@@ -55,6 +55,12 @@ inline bool IsGamepadDpadPressed(ImGuiNavInput input, bool repeat) {
     return ImGui::IsNavInputTest(input, repeat ? ImGuiInputReadMode_Repeat : ImGuiInputReadMode_Pressed);
 }
 
+// A pad button's navigation input going down this frame (1.86 keeps how
+// long each has been held: 0 on the frame it goes down).
+inline bool NavInputPressed(ImGuiNavInput input) {
+    return ImGui::GetIO().NavInputsDownDuration[input] == 0.0f;
+}
+
 // Gives the last item keyboard focus (the newer SetKeyboardFocusHere
 // focuses any item; 1.86's only text fields), with the focus cursor shown.
 inline void FocusLastItem() {
@@ -62,6 +68,9 @@ inline void FocusLastItem() {
     ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
     g.NavDisableHighlight = false;
 }
+
+// Whether any item holds keyboard focus (1.86 keeps it as the nav id).
+inline bool AnyItemFocused() { return ImGui::GetCurrentContext()->NavId != 0; }
 
 // Child windows: a border flag in place of ImGuiChildFlags_Border.
 inline bool BeginChild(const char *id, const ImVec2 &size, bool border, ImGuiWindowFlags flags = 0) {
