@@ -445,7 +445,10 @@ void draw_options_page(launcher_context *ctx, GameMenuState *st, MenuCanvas *can
     PageInput in;
     in.capture = ctx->capture.active != 0;
     in.popup = ImGui::IsPopupOpen(SOURCES_POPUP);
-    MenuRow row = {canvas, st->options_focus_request != 0, !in.capture && !in.popup, false};
+    // A page always has a focused row: after it opens, and after Escape
+    // (which closed a popup or ended a capture) dropped the focus.
+    const bool request = st->options_focus_request != 0 || (!imgui_compat::AnyItemFocused() && !in.popup);
+    MenuRow row = {canvas, request, !in.capture && !in.popup, false};
     switch (page) {
     case MENU_PAGE_AUDIO: draw_audio(ctx, &row); break;
     case MENU_PAGE_CONTROLS: draw_controls(ctx, st, &row); break;

@@ -42,6 +42,7 @@ class TitleMenuTest : public ::testing::Test {
         desc.language_user = this;
         self = this;
         ctx = make_context(&desc);
+        title_menus_register();
         menu_canvas_observe_text(record_text, this);
         *menu_map_all_sequence() = {-1, -1};
     }
@@ -86,6 +87,20 @@ class TitleMenuTest : public ::testing::Test {
         return nullptr;
     }
     bool shown(const std::string &text) const { return find(text) != nullptr; }
+    // The value drawn on the row at y (the last text there).
+    std::string value_at(float y) const {
+        std::string out;
+        for (const DrawnText &d : drawn)
+            if (d.y == y) out = d.text;
+        return out;
+    }
+    // Opens an options page with its first row focused.
+    void open_page(int page) {
+        ctx->screen = 1;
+        state.options_page = page;
+        state.options_focus_request = 1;
+        frames(2);
+    }
     // The text drawn with the arrow before it: the arrow's bars start 42
     // units left of the text, so the focused row is the one whose left edge
     // the arrow precedes; read through the canvas as the focus index.
