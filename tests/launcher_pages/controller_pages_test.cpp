@@ -114,27 +114,30 @@ TEST(ControllerScreen, ThisTitlesPadBindingsAndItsTwoShortcutsWithBothColumns) {
 }
 
 TEST(ControllerCard, TabsFollowThePlayerCount) {
-    PageRig rig;
-    rig.desc() = LauncherDescription{};
-    console_preset_fill("gba", &rig.desc());
-    show_card(rig);
-    EXPECT_EQ(rig.find("JUGADOR 1###ptab0"), nullptr) << "a one-player console has no tab row";
-    EXPECT_NE(rig.find("Configurar##cfg0"), nullptr);
-
-    PageRig four;
-    four.desc().players = 4;
-    show_card(four);
-    ASSERT_TRUE(four.click("JUGADOR 4###ptab3"));
-    EXPECT_EQ(zel_controller_tab(), 3);
-    EXPECT_NE(four.find("Configurar##cfg3"), nullptr);
-
+    {
+        PageRig rig;
+        rig.desc() = LauncherDescription{};
+        console_preset_fill("gba", &rig.desc());
+        show_card(rig);
+        EXPECT_EQ(rig.find("JUGADOR 1###ptab0"), nullptr) << "a one-player console has no tab row";
+        EXPECT_NE(rig.find("Configurar##cfg0"), nullptr);
+    }
+    {
+        PageRig rig;
+        rig.desc().players = 4;
+        show_card(rig);
+        ASSERT_TRUE(rig.click("JUGADOR 4###ptab3"));
+        EXPECT_EQ(zel_controller_tab(), 3);
+        EXPECT_NE(rig.find("Configurar##cfg3"), nullptr);
+    }
     // The same tab against a two-player description falls back to player 1.
-    PageRig two;
-    show_card(two);
+    PageRig rig;
+    show_card(rig);
     EXPECT_EQ(zel_controller_tab(), 0);
-    EXPECT_NE(two.find("Configurar##cfg0"), nullptr);
-    ASSERT_TRUE(two.click("Configurar##cfg0"));
-    EXPECT_EQ(two.ctx()->screen, ZEL_SCREEN_CONTROLLER_CONFIG);
+    EXPECT_NE(rig.find("JUGADOR 2###ptab1"), nullptr);
+    ASSERT_TRUE(rig.click("Configurar##cfg0"));
+    EXPECT_EQ(rig.ctx()->screen, ZEL_SCREEN_CONTROLLER_CONFIG);
+    EXPECT_EQ(rig.ctx()->selected_player, 0);
 }
 
 TEST(ControllerScreen, DeadZoneSliderRange) {
@@ -152,20 +155,22 @@ TEST(ControllerScreen, DeadZoneSliderRange) {
 }
 
 TEST(ControllerScreen, PadProfileButtonsNeedAPadAndTheSnesRenameReachesTheStore) {
-    PageRig rig;
-    rig.desc() = LauncherDescription{};
-    rig.desc().console_name = "SUPER NINTENDO";
-    show_config(rig);
-    const ProbedItem *save = rig.find("Guardar perfil");
-    ASSERT_NE(save, nullptr);
-    EXPECT_FALSE(save->enabled);
-    EXPECT_FALSE(rig.find("Rename")->enabled);
-    EXPECT_FALSE(rig.find("Delete Profile")->enabled);
-    rig.hover("Guardar perfil");
-    EXPECT_FALSE(rig.has_text("Store this controller")) << "no tooltip while disabled";
-
+    LauncherDescription snes{};
+    snes.console_name = "SUPER NINTENDO";
+    {
+        PageRig rig;
+        rig.desc() = snes;
+        show_config(rig);
+        const ProbedItem *save = rig.find("Guardar perfil");
+        ASSERT_NE(save, nullptr);
+        EXPECT_FALSE(save->enabled);
+        EXPECT_FALSE(rig.find("Rename")->enabled);
+        EXPECT_FALSE(rig.find("Delete Profile")->enabled);
+        rig.hover("Guardar perfil");
+        EXPECT_FALSE(rig.has_text("Store this controller")) << "no tooltip while disabled";
+    }
     PageRig pad;
-    pad.desc() = rig.desc();
+    pad.desc() = snes;
     pad.config().input_source[0] = 2;
     strcpy(pad.config().device_id[0], "030000005e0400008e02000010010000");
     show_config(pad);
@@ -209,8 +214,12 @@ TEST(ControllerScreen, PsxGridRows) {
     for (const ProbedItem *item : rig.all("button")) keys += item->label.find("##k") != std::string::npos;
     EXPECT_EQ(keys, 48);
 
+}
+
+TEST(ControllerScreen, PsxGridOnAPad) {
     PageRig pad;
-    pad.desc() = rig.desc();
+    pad.desc() = LauncherDescription{};
+    console_preset_fill("psx", &pad.desc());
     pad.config().input_source[0] = 2;
     strcpy(pad.config().device_id[0], "030000004c050000c405000000010000");
     show_config(pad);
@@ -222,7 +231,7 @@ TEST(ControllerScreen, PsxGridRows) {
     ASSERT_TRUE(pad.click_item(cells[6])); // the third row's first cell: Left
     EXPECT_EQ(pad.ctx()->capture.row, 2);
     EXPECT_TRUE(pad.ctx()->capture.active);
-    EXPECT_TRUE(pad.has_text("Map an input to")) << pad.text();
+    EXPECT_TRUE(pad.has_text("Map an input to Left")) << pad.text();
 }
 
 TEST(ControllerScreen, AProfileGridPlacesActionsColumnByColumn) {

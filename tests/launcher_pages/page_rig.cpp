@@ -18,6 +18,7 @@
 namespace {
 
 const float kWidth = 1600, kHeight = 2400;
+int live_rigs;
 
 bool same_items(const std::vector<ProbedItem> &a, const std::vector<ProbedItem> &b) {
     if (a.size() != b.size()) return false;
@@ -36,6 +37,9 @@ std::string ProbedItem::visible() const {
 }
 
 PageRig::PageRig() : folder_("pages") {
+    // The rig owns the working folder and the process-wide page state.
+    EXPECT_EQ(live_rigs, 0) << "one PageRig at a time";
+    live_rigs++;
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) previous_cwd_ = cwd;
     EXPECT_EQ(chdir(folder_.path().c_str()), 0);
@@ -48,6 +52,7 @@ PageRig::PageRig() : folder_("pages") {
     settings_folder_set_program_path(file("QuarleNativeHost").c_str());
 
     imgui_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(imgui_);
     ImGuiIO &io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
@@ -81,6 +86,7 @@ PageRig::~PageRig() {
     if (had_display_) setenv("DISPLAY", display_.c_str(), 1);
     if (had_wayland_) setenv("WAYLAND_DISPLAY", wayland_.c_str(), 1);
     if (!previous_cwd_.empty() && chdir(previous_cwd_.c_str()) != 0) ADD_FAILURE() << "chdir back";
+    live_rigs--;
 }
 
 launcher_context *PageRig::ctx() {

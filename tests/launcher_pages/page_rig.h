@@ -26,6 +26,9 @@
 // the control (fx, fy in 0..1 of its width and height), e.g. the right end
 // of a slider; type() clicks a text field, types and presses Enter.
 //
+// One rig at a time: it owns the working folder, the ImGui context and the
+// process-wide page hooks while it lives.
+//
 // The clipboard of ImGui::SetClipboardText lands in clipboard(); the
 // built-in browser's pending request is picker(), and answer_picker
 // completes it.
