@@ -75,6 +75,7 @@ TEST(ControllerScreen, ThisTitleBindsOneColumnOfHostCodesAndResetsToTheHostDefau
     const std::vector<std::string> expected = {"W", "(sin asignar)", "(sin asignar)", "(sin asignar)",
                                                "(sin asignar)", "X", "Return", "\\"};
     EXPECT_EQ(binding_buttons(rig), expected);
+    EXPECT_EQ(rig.cut_off_labels(), "");
     EXPECT_TRUE(rig.has_text("INPUT BINDINGS - PLAYER 1")) << rig.text();
     EXPECT_TRUE(rig.has_text(
         "Conflictos: borra la entrada anterior con Retroceso antes de reasignarla."));
@@ -209,6 +210,7 @@ TEST(ControllerScreen, PsxGridRows) {
     size_t right_stick = last.find("R-Stick Right"), r3 = last.find("R3");
     EXPECT_TRUE(right_stick != std::string::npos && r3 != std::string::npos && right_stick < r3)
         << last;
+    EXPECT_EQ(rig.cut_off_labels(), "");
     // Two key buttons per action.
     int keys = 0;
     for (const ProbedItem *item : rig.all("button")) keys += item->label.find("##k") != std::string::npos;
@@ -228,6 +230,7 @@ TEST(ControllerScreen, PsxGridOnAPad) {
     for (const ProbedItem *item : pad.all("button"))
         if (item->label.find("##p") != std::string::npos) cells.push_back(item);
     ASSERT_EQ(cells.size(), 24u);
+    EXPECT_EQ(pad.cut_off_labels(), "");
     ASSERT_TRUE(pad.click_item(cells[6])); // the third row's first cell: Left
     EXPECT_EQ(pad.ctx()->capture.row, 2);
     EXPECT_TRUE(pad.ctx()->capture.active);

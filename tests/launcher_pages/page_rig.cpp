@@ -113,6 +113,8 @@ void PageRig::probe(const UiProbeItem &item, void *user) {
     copy.enabled = item.enabled;
     copy.checked = item.checked;
     copy.colour = item.colour;
+    copy.clip_min = item.clip_min;
+    copy.clip_max = item.clip_max;
     rig->drawing_.push_back(copy);
 }
 
@@ -163,6 +165,21 @@ std::vector<const ProbedItem *> PageRig::all(const std::string &kind) const {
     std::vector<const ProbedItem *> out;
     for (const ProbedItem &item : items_)
         if (item.kind == kind) out.push_back(&item);
+    return out;
+}
+
+std::vector<const ProbedItem *> PageRig::cut_off() const {
+    std::vector<const ProbedItem *> out;
+    for (const ProbedItem &item : items_)
+        if (item.min.x < item.clip_min.x - 0.5f || item.max.x > item.clip_max.x + 0.5f ||
+            item.min.y < item.clip_min.y - 0.5f || item.max.y > item.clip_max.y + 0.5f)
+            out.push_back(&item);
+    return out;
+}
+
+std::string PageRig::cut_off_labels() const {
+    std::string out;
+    for (const ProbedItem *item : cut_off()) out += item->kind + " \"" + item->label + "\"\n";
     return out;
 }
 

@@ -70,6 +70,7 @@ TEST(HotkeysPage, TheGridStartsACapture) {
     int buttons = 0;
     for (const ProbedItem *item : rig.all("button")) buttons += item->label.find("##hk") != std::string::npos;
     EXPECT_EQ(buttons, 8);
+    EXPECT_EQ(rig.cut_off_labels(), "");
     ASSERT_TRUE(rig.click("Alt+Return##hk")) << rig.text();
     EXPECT_TRUE(rig.ctx()->capture.hotkey);
     EXPECT_EQ(rig.ctx()->capture.hotkey_row, 0);

@@ -134,6 +134,20 @@ TEST(VideoPage, EachHostFlagBringsItsRows) {
     }
 }
 
+TEST(VideoPage, WindowScaleOffersOneToEight) {
+    PageRig rig;
+    plain(rig);
+    rig.config().window_scale = 9;
+    show_video(rig);
+    EXPECT_EQ(rig.find("##window_scale")->value, "8x") << "a stored 9 shows clamped";
+    ASSERT_TRUE(rig.click("##window_scale"));
+    std::vector<std::string> choices;
+    for (const ProbedItem *item : rig.all("selectable")) choices.push_back(item->label);
+    EXPECT_EQ(choices, (std::vector<std::string>{"1x", "2x", "3x", "4x", "5x", "6x", "7x", "8x"}));
+    ASSERT_TRUE(rig.click("2x"));
+    EXPECT_EQ(rig.ctx()->cfg.window_scale, 2);
+}
+
 TEST(VideoPage, ThreadRowsStayVisibleButDisabledWithoutTheRenderThread) {
     PageRig rig;
     plain(rig);
