@@ -14,6 +14,8 @@
 #include "launcher/binding_capture.h"
 #include "launcher/capture_filter.h"
 #include "launcher/console_profile.h"
+#include "launcher/mod_provider.h"
+#include "launcher/mod_records.h"
 #include "launcher_pages/launcher_pages.h"
 #include "tests/launcher/sdl_events.h"
 #include "tests/launcher_pages/page_rig.h"
@@ -368,4 +370,90 @@ TEST(ControllerScreen, StoredValuesOutOfRangeNeverIndexATable) {
     EXPECT_EQ(pads[2], "axis-");
     EXPECT_NE(rig.find("(sin asignar)##key"), nullptr);
     EXPECT_TRUE(rig.has_text("100%")) << "the dead zone shows clamped";
+}
+
+namespace {
+
+struct PakCard {
+    int player = -1;
+    float width = 0;
+    ImVec2 at;
+};
+PakCard pak_card;
+void record_pak_card(launcher_context *, const ThemePalette *, int player, float width) {
+    pak_card = {player, width, ImGui::GetCursorScreenPos()};
+    ImGui::TextUnformatted("pak card");
+}
+
+// A mod provider with one enabled feature that carries the camera mark.
+int one_feature(void *) { return 1; }
+int camera_feature(void *, int, ModFeature *out) {
+    out->enabled = 1;
+    out->camera_feature = 1;
+    return 1;
+}
+
+} // namespace
+
+TEST(ControllerCard, APakCardStandsBesideThePlayerCardWhenThereIsRoom) {
+    PageRig rig;
+    rig.desc() = LauncherDescription{};
+    console_preset_fill("n64", &rig.desc());
+    rig.config().pak_state[0] = 1;
+    LauncherPageHooks hooks{};
+    hooks.pak_slot_card = record_pak_card;
+    launcher_register_page_hooks(&hooks);
+    show_card(rig); // 1600 wide: side by side
+    ASSERT_EQ(pak_card.player, 0);
+    float gap = ImGui::GetStyle().ItemSpacing.x;
+    EXPECT_NEAR(pak_card.width, (1600 - 2 * ImGui::GetStyle().WindowPadding.x - gap) / 2, 1);
+    const ProbedItem *configure = rig.find("Configurar##cfg0");
+    ASSERT_NE(configure, nullptr);
+    EXPECT_GT(pak_card.at.x, configure->max.x) << "beside";
+
+    // No pak in the slot: no card.
+    pak_card = {};
+    rig.ctx()->cfg.pak_state[0] = -1;
+    rig.settle();
+    EXPECT_EQ(pak_card.player, -1);
+}
+
+TEST(ControllerScreen, MouseCameraAndZapperSections) {
+    PageRig rig;
+    rig.desc().host_manages_input = 0; // the launcher's own keybinds.ini
+    rig.desc().mouse_look = 1;
+    rig.desc().zapper = 1;
+    static ModProvider mods{};
+    mods.feature_count = one_feature;
+    mods.get_feature = camera_feature;
+    rig.desc().mod_provider = &mods;
+    rig.config().input_source[0] = 1;
+    show_config(rig);
+    EXPECT_NE(rig.find("##msens"), nullptr) << rig.text();
+    EXPECT_TRUE(rig.has_text("Middle click"));
+    ASSERT_TRUE(rig.click("##mbtn", 2));
+    ASSERT_TRUE(rig.click("B"));
+    EXPECT_EQ(rig.ctx()->cfg.mouse_button_action[2], 5);
+
+    EXPECT_TRUE(rig.has_text("3D CAMERA"));
+    EXPECT_TRUE(rig.has_text("Toggle Voxel 3D"));
+    EXPECT_TRUE(rig.has_text("Right stick left"));
+    std::vector<const ProbedItem *> camera;
+    for (const ProbedItem *item : rig.all("button"))
+        if (item->label.find("##cam") != std::string::npos) camera.push_back(item);
+    ASSERT_EQ(camera.size(), 12u);
+    ASSERT_TRUE(rig.click_item(camera[3]));
+    EXPECT_TRUE(rig.ctx()->capture.camera);
+    EXPECT_EQ(rig.ctx()->capture.camera_row, 3);
+    EXPECT_TRUE(rig.has_text("[ press a key... ]"));
+    SDL_Event key = key_down(SDL_SCANCODE_KP_6);
+    EXPECT_TRUE(zel_filter_event(rig.ctx(), &key));
+    rig.frame();
+    EXPECT_FALSE(rig.ctx()->capture.camera);
+    EXPECT_TRUE(rig.has_text("Keypad 6")) << rig.text();
+
+    EXPECT_TRUE(rig.has_text("ZAPPER (LIGHT GUN)"));
+    bool mouse = rig.ctx()->zapper_mouse_on;
+    ASSERT_TRUE(rig.click("Mouse acts as the Zapper"));
+    EXPECT_NE(rig.ctx()->zapper_mouse_on != 0, mouse);
 }

@@ -251,3 +251,48 @@ TEST(VideoPage, DynamicResolutionFloorReadsNativeForAnyOtherValue) {
         EXPECT_EQ(floor->value, c.shown) << c.stored;
     }
 }
+
+namespace {
+
+int applied_preset;
+void apply_preset(void *, int preset, LauncherConfig *config) {
+    applied_preset = preset;
+    config->antialiasing = preset * 2;
+}
+int detect_high(void *) { return 3; }
+
+} // namespace
+
+TEST(VideoPage, GraphicsPresetRow) {
+    {
+        PageRig rig;
+        plain(rig);
+        rig.desc().quality_preset_apply = apply_preset;
+        rig.desc().quality_preset_mask = 0b0110; // Medium and High
+        show_video(rig);
+        EXPECT_EQ(rig.find("##quality_preset")->value, "Detected");
+        EXPECT_FALSE(rig.find("Re-detect")->enabled) << "no detection callback";
+    }
+    PageRig rig;
+    plain(rig);
+    rig.desc().quality_preset_apply = apply_preset;
+    rig.desc().quality_preset_detect = detect_high;
+    rig.desc().quality_preset_mask = 0b0110;
+    rig.desc().quality_preset_note = "8 cores, a fast GPU";
+    show_video(rig);
+    ASSERT_TRUE(rig.click("Re-detect"));
+    EXPECT_EQ(applied_preset, 3);
+    EXPECT_EQ(rig.find("##quality_preset")->value, "High");
+    EXPECT_TRUE(rig.has_text("Detected High: 8 cores, a fast GPU")) << rig.text();
+    ASSERT_TRUE(rig.click("##quality_preset"));
+    std::vector<std::string> entries;
+    for (const ProbedItem *item : rig.all("selectable")) entries.push_back(item->label);
+    EXPECT_EQ(entries, (std::vector<std::string>{"Medium", "High (detected)"}));
+    ASSERT_TRUE(rig.click("Medium"));
+    EXPECT_EQ(applied_preset, 2);
+    // A tracked setting changed by hand turns the preset into Custom.
+    rig.ctx()->cfg.antialiasing = 8;
+    rig.settle();
+    EXPECT_EQ(rig.find("##quality_preset")->value, "Custom");
+    EXPECT_TRUE(rig.has_text("Custom, based on Medium")) << rig.text();
+}
