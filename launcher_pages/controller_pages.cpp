@@ -235,6 +235,18 @@ void profile_button_row(launcher_context *ctx, const ThemePalette *palette, cons
     rename_modal(ctx, b, player);
 }
 
+// A label of the shared window's title style; its 200-wide control ends at
+// the right edge, never left of the label column.
+void shared_row_label(const char *label, const ThemePalette *palette) {
+    float start = ImGui::GetCursorPosX();
+    float available = ImGui::GetContentRegionAvail().x;
+    ImGui::AlignTextToFramePadding();
+    ui::TextColored(colour(palette, THEME_MUTED), "%s", label);
+    float column = palette ? palette->metric[THEME_LABEL_COLUMN] : 44;
+    ImGui::SameLine();
+    ImGui::SetCursorPosX(start + fmaxf(column, available - 200));
+}
+
 // The label column of the input source and dead-zone rows, so that their
 // controls line up.
 float row_label_width(const ThemePalette *palette) {
@@ -247,10 +259,7 @@ void input_source_section(launcher_context *ctx, const ThemePalette *palette, in
     bool shared = ctx->shared_window;
     const ThemePalette *p = palette;
     if (shared) {
-        ImGui::AlignTextToFramePadding();
-        ui::TextColored(colour(p, THEME_MUTED), "%s", "ENTRADA");
-        float column = p ? p->metric[THEME_LABEL_COLUMN] : 44;
-        ImGui::SameLine(fmaxf(column, ImGui::GetContentRegionAvail().x - 200));
+        shared_row_label("ENTRADA", p);
     } else {
         char text[96];
         snprintf(text, sizeof text, "%s %d", tr("CONTROLLER - PLAYER"), player + 1);
@@ -276,10 +285,7 @@ void input_source_section(launcher_context *ctx, const ThemePalette *palette, in
     int stored = zel_clamp(ctx->cfg.deadzone[player], 0, 100);
     int high = stored <= 50 ? 50 : 100;
     if (shared) {
-        ImGui::AlignTextToFramePadding();
-        ui::TextColored(colour(p, THEME_MUTED), "%s", "ZONA MUERTA");
-        float column = p ? p->metric[THEME_LABEL_COLUMN] : 44;
-        ImGui::SameLine(fmaxf(column, ImGui::GetContentRegionAvail().x - 200));
+        shared_row_label("ZONA MUERTA", p);
     } else {
         zel_row_label("Deadzone", p, row_label_width(p));
     }

@@ -457,3 +457,21 @@ TEST(ControllerScreen, MouseCameraAndZapperSections) {
     ASSERT_TRUE(rig.click("Mouse acts as the Zapper"));
     EXPECT_NE(rig.ctx()->zapper_mouse_on != 0, mouse);
 }
+
+TEST(ControllerScreen, TheSharedWindowsSpanishRows) {
+    PageRig rig;
+    rig.config().input_source[0] = 1;
+    rig.ctx()->shared_window = 1;
+    show_config(rig);
+    EXPECT_TRUE(rig.has_text("ENTRADA")) << rig.text();
+    EXPECT_EQ(rig.find("##csrc")->value, "TECLADO");
+    EXPECT_TRUE(rig.has_text("ZONA MUERTA"));
+    EXPECT_TRUE(rig.has_text("TECLAS DEL JUEGO"));
+    EXPECT_EQ(rig.cut_off_labels(), "");
+    ASSERT_TRUE(rig.click("ASIGNAR TODOS##automap"));
+    EXPECT_NE(rig.find("CANCELAR ASIGNACIÓN##automap"), nullptr);
+    EXPECT_NE(rig.find("PULSA UNA TECLA##b"), nullptr);
+    ASSERT_TRUE(rig.click("CANCELAR ASIGNACIÓN##automap"));
+    EXPECT_EQ(zel_auto_map_row(), -1);
+    EXPECT_FALSE(rig.ctx()->capture.active);
+}
