@@ -2,6 +2,7 @@
 #include "launcher/screen_hooks.h"
 #include "title/frame_styles.h"
 #include "title/title_menus.h"
+#include "title/title_rows.h"
 
 namespace {
 
@@ -19,4 +20,5 @@ void title_menus_register() {
     hooks.draw_game_filter_overlay = draw_game_filter_overlay;
     launcher_register_title_hooks(&hooks);
     zel_register_menu_selectable(title_menu_selectable);
+    title_rows_register();
 }
