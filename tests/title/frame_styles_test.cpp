@@ -26,6 +26,19 @@ Rect rect_of(const BorderQuad &q) {
     return {q.corners[0].x, q.corners[0].y, q.corners[2].x, q.corners[2].y, q.colour};
 }
 
+// Quads first.. of the list are the rectangles.
+void expect_rects(const BorderQuadList &list, int first, const Rect *rects, int count) {
+    for (int i = 0; i < count; i++) {
+        SCOPED_TRACE(i);
+        const Rect r = rect_of(list.quads[first + i]);
+        EXPECT_EQ(r.x0, rects[i].x0);
+        EXPECT_EQ(r.y0, rects[i].y0);
+        EXPECT_EQ(r.x1, rects[i].x1);
+        EXPECT_EQ(r.y1, rects[i].y1);
+        EXPECT_EQ(r.colour, rects[i].colour);
+    }
+}
+
 TEST(FrameStyles, FitOf1280x720) {
     const PictureFit fit = fit_game_picture(1280, 720, 256, 240);
     EXPECT_EQ(fit.x, 256);
@@ -95,15 +108,7 @@ TEST(FrameStyles, PixelBarsAtSeven) {
         {3, 96, 6, 97, bar},  {3, 95, 5, 96, bar},  {3, 94, 4, 95, bar},  // bottom left
         {94, 96, 97, 97, bar}, {95, 95, 97, 96, bar}, {96, 94, 97, 95, bar}, // bottom right
     };
-    for (int i = 0; i < 12; i++) {
-        SCOPED_TRACE(i);
-        const Rect r = rect_of(list.quads[12 + i]);
-        EXPECT_EQ(r.x0, bars[i].x0);
-        EXPECT_EQ(r.y0, bars[i].y0);
-        EXPECT_EQ(r.x1, bars[i].x1);
-        EXPECT_EQ(r.y1, bars[i].y1);
-        EXPECT_EQ(r.colour, bars[i].colour);
-    }
+    expect_rects(list, 12, bars, 12);
 }
 
 TEST(FrameStyles, MetalRivetsAtTwenty) {
@@ -116,15 +121,7 @@ TEST(FrameStyles, MetalRivetsAtTwenty) {
                            {6, 8, 14, 12, 0x9CA2A7},
                            {8, 12, 12, 14, 0x9CA2A7},
                            {8, 10, 12, 12, 0x212324}};
-    for (int i = 0; i < 4; i++) {
-        SCOPED_TRACE(i);
-        const Rect r = rect_of(list.quads[12 + i]);
-        EXPECT_EQ(r.x0, rivet[i].x0);
-        EXPECT_EQ(r.y0, rivet[i].y0);
-        EXPECT_EQ(r.x1, rivet[i].x1);
-        EXPECT_EQ(r.y1, rivet[i].y1);
-        EXPECT_EQ(r.colour, rivet[i].colour);
-    }
+    expect_rects(list, 12, rivet, 4);
     // Bottom right, centred on (90, 90).
     EXPECT_EQ(rect_of(list.quads[24 + 1]).x0, 86);
     EXPECT_EQ(rect_of(list.quads[24 + 1]).y1, 92);
