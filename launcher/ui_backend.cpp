@@ -390,6 +390,26 @@ void zel_route_events(EventRouteState *state, const EventRouteSetup &setup,
     }
 }
 
+void zel_defer_quick_key_releases(std::vector<SDL_Event> &events, std::vector<SDL_Event> *deferred) {
+    std::vector<SDL_Event> kept;
+    kept.reserve(events.size());
+    std::vector<int> pressed;
+    for (const SDL_Event &e : events) {
+        if (e.type == SDL_KEYDOWN) {
+            pressed.push_back((int)e.key.keysym.scancode);
+        } else if (e.type == SDL_KEYUP) {
+            bool quick = false;
+            for (int code : pressed) quick = quick || code == (int)e.key.keysym.scancode;
+            if (quick) {
+                deferred->push_back(e);
+                continue;
+            }
+        }
+        kept.push_back(e);
+    }
+    events.swap(kept);
+}
+
 LivePictureLayout zel_live_picture_layout(int tw, int th, int frame_mode, bool integer_scale,
                                           int visual_filter) {
     LivePictureLayout layout{};
@@ -489,7 +509,7 @@ int backend_run(PlatformWindow *window, launcher_context *ctx, const ThemePalett
     GameMenuState menu_state{};
     EventRouteState route{};
     std::vector<uint8_t> staging;
-    std::vector<SDL_Event> events;
+    std::vector<SDL_Event> events, deferred_releases;
     float font_scale = -1;
     bool fonts_marked = false, first_swap = false;
     int frames = 0;
@@ -522,6 +542,9 @@ int backend_run(PlatformWindow *window, launcher_context *ctx, const ThemePalett
         zel_route_events(&route, setup, events, &routed);
         for (size_t i = 0; i < routed.hook_types.size(); i++)
             ctx->input_hook(routed.hook_types[i], routed.hook_scancodes[i]);
+        for (const SDL_Event &e : deferred_releases) ImGui_ImplSDL2_ProcessEvent(&e);
+        deferred_releases.clear();
+        zel_defer_quick_key_releases(routed.to_imgui, &deferred_releases);
         for (const SDL_Event &e : routed.to_imgui) ImGui_ImplSDL2_ProcessEvent(&e);
         if (routed.close) {
             if (job.busy)

@@ -52,6 +52,12 @@ struct EventRouteResult {
 void zel_route_events(EventRouteState *state, const EventRouteSetup &setup,
                       std::vector<SDL_Event> &events, EventRouteResult *result);
 
+// Dear ImGui 1.86 reads keys as held states once a frame, so a key pressed
+// and released within one batch (a quick tap, the automation's key command)
+// would never be seen down: its release moves from `events` to `deferred`,
+// for the next frame.
+void zel_defer_quick_key_releases(std::vector<SDL_Event> &events, std::vector<SDL_Event> *deferred);
+
 // Where the title's 256 x 240 picture goes in a frame buffer of the given
 // size (pixels), and how it is sampled.
 struct LivePictureLayout {

@@ -189,6 +189,13 @@ inline bool IsNamedKeyPressed(ImGuiKey key, bool repeat = false) {
     return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), repeat);
 }
 
+// Enter on the focused last item: the newer library activates buttons with
+// Enter, 1.86 only with Space (its Enter is the text-input key).
+inline bool LastItemEntered() {
+    return ImGui::IsItemFocused() && (IsNamedKeyPressed(ImGuiKey_Enter) ||
+                                      IsNamedKeyPressed(ImGuiKey_KeyPadEnter));
+}
+
 // Fonts are rasterised at size x scale, and drawn at 1 / scale, for a
 // display whose pixels are `scale` times denser than its logical units (no
 // rasterizer density here).

@@ -160,11 +160,12 @@ bool menu_row_hit(MenuRow *row, const char *label, float y, bool enabled, float 
     if (width < 1) width = 1;
     if (height < 1) height = 1;
     ImGui::BeginDisabled(!enabled);
-    const bool clicked = ImGui::InvisibleButton(label, ImVec2(width, height));
+    bool clicked = ImGui::InvisibleButton(label, ImVec2(width, height));
     if (enabled && row->focus_request) {
         imgui_compat::FocusLastItem();
         row->focus_request = false;
     }
+    clicked = clicked || imgui_compat::LastItemEntered();
     ImGui::EndDisabled();
     row->focused = enabled && ImGui::IsItemFocused();
     return clicked && enabled && row->input_enabled;
@@ -208,7 +209,9 @@ int draw_menu_list(const MenuCanvas *canvas, const char *const *texts, int count
         ImGui::SetCursorScreenPos(menu_canvas_point(canvas, 36, y - 16));
         ImGui::PushID(i);
         const float scale = canvas->scale > 0 ? canvas->scale : 1;
-        if (ImGui::InvisibleButton("##menu_row", ImVec2(888 * scale, 32 * scale))) clicked = i;
+        if (ImGui::InvisibleButton("##menu_row", ImVec2(888 * scale, 32 * scale)) ||
+            imgui_compat::LastItemEntered())
+            clicked = i;
         if (*focus_request && i == *focus) imgui_compat::FocusLastItem();
         if (ImGui::IsItemFocused()) *focus = i;
         ImGui::PopID();

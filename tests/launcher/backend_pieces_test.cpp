@@ -262,4 +262,22 @@ TEST(EventRouting, CloseEventRoundTrip) {
     SDL_Quit();
 }
 
+
+// A tap within one batch keeps its press for this frame and its release for
+// the next; a release of a key held from before stays in place.
+TEST(EventRouting, QuickReleasesWaitAFrame) {
+    SDL_Event up_a = key_down(SDL_SCANCODE_A), up_b = key_down(SDL_SCANCODE_B);
+    up_a.type = up_b.type = SDL_KEYUP;
+    std::vector<SDL_Event> batch = {key_down(SDL_SCANCODE_A), up_b, up_a, key_down(SDL_SCANCODE_C)};
+    std::vector<SDL_Event> deferred;
+    zel_defer_quick_key_releases(batch, &deferred);
+    ASSERT_EQ(batch.size(), 3u);
+    EXPECT_EQ(batch[0].type, (Uint32)SDL_KEYDOWN);
+    EXPECT_EQ(batch[1].key.keysym.scancode, SDL_SCANCODE_B) << "B was down before the batch";
+    EXPECT_EQ(batch[2].key.keysym.scancode, SDL_SCANCODE_C);
+    ASSERT_EQ(deferred.size(), 1u);
+    EXPECT_EQ(deferred[0].type, (Uint32)SDL_KEYUP);
+    EXPECT_EQ(deferred[0].key.keysym.scancode, SDL_SCANCODE_A);
+}
+
 } // namespace

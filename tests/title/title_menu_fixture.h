@@ -31,7 +31,8 @@ class TitleMenuTest : public ::testing::Test {
                     {ImGuiKey_RightArrow, SDL_SCANCODE_RIGHT}, {ImGuiKey_UpArrow, SDL_SCANCODE_UP},
                     {ImGuiKey_DownArrow, SDL_SCANCODE_DOWN},   {ImGuiKey_Space, SDL_SCANCODE_SPACE},
                     {ImGuiKey_Enter, SDL_SCANCODE_RETURN},     {ImGuiKey_Escape, SDL_SCANCODE_ESCAPE},
-                    {ImGuiKey_Backspace, SDL_SCANCODE_BACKSPACE}};
+                    {ImGuiKey_Backspace, SDL_SCANCODE_BACKSPACE},
+                    {ImGuiKey_KeyPadEnter, SDL_SCANCODE_KP_ENTER}};
         for (const auto &k : keys) io.KeyMap[k.key] = k.scancode;
         io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
         io.DeltaTime = 1.0f / 60;

@@ -98,6 +98,15 @@ TEST_F(TitleScreens, StartFailuresStayWithAStatus) {
     EXPECT_EQ(ctx->action, ZEL_ACTION_NONE);
 }
 
+TEST_F(TitleScreens, EnterChoosesTheFocusedRow) {
+    frames(2);
+    press(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(state.title_screen, 1);
+    frame();
+    press(SDL_SCANCODE_KP_ENTER);
+    EXPECT_EQ(requests, std::vector<int>{0});
+}
+
 TEST_F(TitleScreens, BackKeysReturnToTheRowThatOpened) {
     frames(2);
     down();
