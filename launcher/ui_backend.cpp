@@ -390,24 +390,21 @@ void zel_route_events(EventRouteState *state, const EventRouteSetup &setup,
     }
 }
 
-void zel_defer_quick_key_releases(std::vector<SDL_Event> &events, std::vector<SDL_Event> *deferred) {
-    std::vector<SDL_Event> kept;
-    kept.reserve(events.size());
-    std::vector<int> pressed;
-    for (const SDL_Event &e : events) {
-        if (e.type == SDL_KEYDOWN) {
-            pressed.push_back((int)e.key.keysym.scancode);
-        } else if (e.type == SDL_KEYUP) {
-            bool quick = false;
-            for (int code : pressed) quick = quick || code == (int)e.key.keysym.scancode;
-            if (quick) {
-                deferred->push_back(e);
-                continue;
-            }
+void zel_take_frame_events(std::vector<SDL_Event> *queue, std::vector<SDL_Event> *frame) {
+    std::vector<int> changed;
+    size_t taken = 0;
+    for (; taken < queue->size(); taken++) {
+        const SDL_Event &e = (*queue)[taken];
+        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+            const int code = (int)e.key.keysym.scancode;
+            bool seen = false;
+            for (int c : changed) seen = seen || c == code;
+            if (seen) break;
+            changed.push_back(code);
         }
-        kept.push_back(e);
+        frame->push_back(e);
     }
-    events.swap(kept);
+    queue->erase(queue->begin(), queue->begin() + (std::ptrdiff_t)taken);
 }
 
 LivePictureLayout zel_live_picture_layout(int tw, int th, int frame_mode, bool integer_scale,
@@ -509,7 +506,7 @@ int backend_run(PlatformWindow *window, launcher_context *ctx, const ThemePalett
     GameMenuState menu_state{};
     EventRouteState route{};
     std::vector<uint8_t> staging;
-    std::vector<SDL_Event> events, deferred_releases;
+    std::vector<SDL_Event> events, queued, this_frame;
     float font_scale = -1;
     bool fonts_marked = false, first_swap = false;
     int frames = 0;
@@ -542,10 +539,10 @@ int backend_run(PlatformWindow *window, launcher_context *ctx, const ThemePalett
         zel_route_events(&route, setup, events, &routed);
         for (size_t i = 0; i < routed.hook_types.size(); i++)
             ctx->input_hook(routed.hook_types[i], routed.hook_scancodes[i]);
-        for (const SDL_Event &e : deferred_releases) ImGui_ImplSDL2_ProcessEvent(&e);
-        deferred_releases.clear();
-        zel_defer_quick_key_releases(routed.to_imgui, &deferred_releases);
-        for (const SDL_Event &e : routed.to_imgui) ImGui_ImplSDL2_ProcessEvent(&e);
+        queued.insert(queued.end(), routed.to_imgui.begin(), routed.to_imgui.end());
+        this_frame.clear();
+        zel_take_frame_events(&queued, &this_frame);
+        for (const SDL_Event &e : this_frame) ImGui_ImplSDL2_ProcessEvent(&e);
         if (routed.close) {
             if (job.busy)
                 job.close_requested = true;

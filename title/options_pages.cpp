@@ -139,12 +139,10 @@ void draw_controls(launcher_context *ctx, GameMenuState *st, MenuRow *row) {
                         568, editable)) {
         zel_open_controller_config(ctx, player);
         st->options_page = MENU_PAGE_BINDINGS;
-        row->focus_request = true;
     }
     if (menu_action_row(row, "ATAJOS DEL SISTEMA", 600, ctx->shortcut_count > 0)) {
         zel_open_controller_config(ctx, player);
         st->options_page = MENU_PAGE_SHORTCUTS;
-        row->focus_request = true;
     }
 }
 
@@ -298,7 +296,6 @@ void draw_graphics(launcher_context *ctx, GameMenuState *st, MenuRow *row) {
                      false)) {
         menu_colour_editor_open(st, (uint32_t)cfg.frame_color);
         st->options_page = MENU_PAGE_FRAME_COLOUR;
-        row->focus_request = true;
     }
     if (cfg.visual_filter < 0 || cfg.visual_filter > 4) cfg.visual_filter = 0;
     if (const int r = graphics_row(row, "FILTRO VISUAL:", FILTERS[cfg.visual_filter], 632))
@@ -332,7 +329,6 @@ void draw_graphics(launcher_context *ctx, GameMenuState *st, MenuRow *row) {
                      swatch_of(cfg.game_background_color), false)) {
         menu_colour_editor_open(st, (uint32_t)cfg.game_background_color);
         st->options_page = MENU_PAGE_BACKGROUND_COLOUR;
-        row->focus_request = true;
     }
 }
 
@@ -464,7 +460,9 @@ void draw_options_page(launcher_context *ctx, GameMenuState *st, MenuCanvas *can
         return;
     }
     // A row that opened another page has switched it; its back row and
-    // keys wait for the next frame.
+    // keys wait for the next frame, and the new page's first row gets the
+    // focus there (not a row below the one chosen, in this frame, which
+    // the same Enter would choose too).
     if (st->options_page != page) {
         st->options_focus_request = 1;
         st->input_busy = in.capture || in.popup;

@@ -263,21 +263,33 @@ TEST(EventRouting, CloseEventRoundTrip) {
 }
 
 
-// A tap within one batch keeps its press for this frame and its release for
-// the next; a release of a key held from before stays in place.
-TEST(EventRouting, QuickReleasesWaitAFrame) {
-    SDL_Event up_a = key_down(SDL_SCANCODE_A), up_b = key_down(SDL_SCANCODE_B);
-    up_a.type = up_b.type = SDL_KEYUP;
-    std::vector<SDL_Event> batch = {key_down(SDL_SCANCODE_A), up_b, up_a, key_down(SDL_SCANCODE_C)};
-    std::vector<SDL_Event> deferred;
-    zel_defer_quick_key_releases(batch, &deferred);
-    ASSERT_EQ(batch.size(), 3u);
-    EXPECT_EQ(batch[0].type, (Uint32)SDL_KEYDOWN);
-    EXPECT_EQ(batch[1].key.keysym.scancode, SDL_SCANCODE_B) << "B was down before the batch";
-    EXPECT_EQ(batch[2].key.keysym.scancode, SDL_SCANCODE_C);
-    ASSERT_EQ(deferred.size(), 1u);
-    EXPECT_EQ(deferred[0].type, (Uint32)SDL_KEYUP);
-    EXPECT_EQ(deferred[0].key.keysym.scancode, SDL_SCANCODE_A);
+// Key events reach Dear ImGui one change of a key per frame: a tap's
+// release, and a second tap, wait for the frames after; other keys and
+// events in between keep their order.
+TEST(EventRouting, OneChangeOfAKeyPerFrame) {
+    auto up = [](SDL_Scancode key) {
+        SDL_Event e = key_down(key);
+        e.type = SDL_KEYUP;
+        return e;
+    };
+    std::vector<SDL_Event> queue = {key_down(SDL_SCANCODE_A), up(SDL_SCANCODE_B),
+                                    up(SDL_SCANCODE_A),       key_down(SDL_SCANCODE_A),
+                                    up(SDL_SCANCODE_A),       key_down(SDL_SCANCODE_C)};
+    std::vector<std::vector<SDL_Event>> frames;
+    for (int i = 0; i < 4; i++) {
+        std::vector<SDL_Event> frame;
+        zel_take_frame_events(&queue, &frame);
+        frames.push_back(frame);
+    }
+    ASSERT_EQ(frames[0].size(), 2u) << "A down, B up";
+    EXPECT_EQ(frames[0][1].key.keysym.scancode, SDL_SCANCODE_B);
+    ASSERT_EQ(frames[1].size(), 1u);
+    EXPECT_EQ(frames[1][0].type, (Uint32)SDL_KEYUP);
+    ASSERT_EQ(frames[2].size(), 1u);
+    EXPECT_EQ(frames[2][0].type, (Uint32)SDL_KEYDOWN);
+    ASSERT_EQ(frames[3].size(), 2u) << "A up, then C down";
+    EXPECT_EQ(frames[3][1].key.keysym.scancode, SDL_SCANCODE_C);
+    EXPECT_TRUE(queue.empty());
 }
 
 } // namespace

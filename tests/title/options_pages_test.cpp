@@ -182,7 +182,9 @@ TEST_F(OptionsPages, ControlsRowsOpenTheirPages) {
     press(SDL_SCANCODE_LEFT);
     EXPECT_EQ(ctx->cfg.deadzone[0], 0);
     down();
-    accept();
+    // Enter (not Space): the row below, which the next page's focus must
+    // not reach in the same frame, stays unchosen.
+    press(SDL_SCANCODE_RETURN);
     EXPECT_EQ(state.options_page, 5);
     press(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(state.options_page, 2);
