@@ -13,27 +13,12 @@
 #include "launcher/gl_texture.h"
 #include "tests/common/bounded_run.h"
 #include "tests/common/temp_folder.h"
+#include "tests/launcher/loaded_image.h"
 
 namespace {
 
 const char kXvfbRun[] = "/usr/bin/xvfb-run";
 const char kScreen[] = "-screen 0 1600x1200x24 -dpi 96";
-
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    bool load(const std::string &path) {
-        uint8_t *pixels = load_image_rgba(path.c_str(), &width, &height);
-        if (!pixels) return false;
-        rgba.assign(pixels, pixels + (size_t)width * height * 4);
-        free_image(pixels);
-        return true;
-    }
-    uint32_t rgb(int x, int y) const {
-        const uint8_t *p = &rgba[((size_t)y * width + x) * 4];
-        return (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
-    }
-};
 
 class TitleMenusWindow : public testing::Test {
   protected:
