@@ -1,17 +1,9 @@
-// The title layer's services until it is built: the launcher step is
-// skipped, the compositor is off with zero counters and the watcher idles.
-// The title layer's own definitions replace this file.
-#include <stdio.h>
+// The title layer's services that are not built yet: the compositor is off
+// with zero counters and the watcher idles. The title layer's own
+// definitions replace this file.
 #include <string.h>
 
 #include "host/title_services.h"
-
-int launcher_handoff(HostSettings *, const char *, const GameExtension *, const char **, bool,
-                     const char **, const void *) {
-    puts("launcher: not in this build yet; starting the game");
-    fflush(stdout);
-    return 0;
-}
 
 void title_watch_init(TitleStartWatcher *watcher, int wanted) {
     memset(watcher, 0, sizeof *watcher);
