@@ -90,6 +90,10 @@ bool error_box(const char *title, const char *text, SDL_Window *owner) {
     const char *driver = getenv("SDL_VIDEODRIVER");
     if (driver && (strcmp(driver, "dummy") == 0 || strcmp(driver, "offscreen") == 0))
         return false;
+    // Without a display SDL's last resort (zenity) fails, and SDL takes its
+    // failure for a box that was closed.
+    const char *x11 = getenv("DISPLAY"), *wayland = getenv("WAYLAND_DISPLAY");
+    if (!(x11 && x11[0]) && !(wayland && wayland[0])) return false;
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, owner) == 0;
 }
 

@@ -22,9 +22,10 @@ const char *window_config_path(void);
 
 struct SDL_Window;
 
-// Logs "error title=... text=..." and, unless the window is hidden or the
-// video driver is "dummy" or "offscreen", shows an SDL error box (owned by
-// `owner` when given). Returns whether a box was shown.
+// Logs "error title=... text=..." and, unless the window is hidden, the
+// video driver is "dummy" or "offscreen" or there is no display, shows an
+// SDL error box (owned by `owner` when given). Returns whether a box was
+// shown.
 bool error_box(const char *title, const char *text, SDL_Window *owner = nullptr);
 
 // The title's error message: an error box titled with the product title,

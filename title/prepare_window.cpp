@@ -78,6 +78,15 @@ void handle_event(PrepareWindow *w, const SDL_Event &event) {
         prepare_window_request_cancel(w);
         return;
     }
+    if (event.type == SDL_MOUSEMOTION) {
+        w->pointer_known = true;
+        w->pointer_x = (float)event.motion.x;
+        w->pointer_y = (float)event.motion.y;
+    } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+        w->pointer_known = true;
+        w->pointer_x = (float)event.button.x;
+        w->pointer_y = (float)event.button.y;
+    }
     // Cancelar holds the focus from the start, so Return presses it.
     if (event.type == SDL_KEYDOWN && !event.key.repeat) {
         const SDL_Scancode key = event.key.keysym.scancode;
@@ -93,6 +102,12 @@ void handle_event(PrepareWindow *w, const SDL_Event &event) {
 void draw_frame(PrepareWindow *w) {
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The back end reads the pointer from SDL's mouse state, which only a
+    // window with SDL's mouse focus has; the window's own mouse events say
+    // where it is too.
+    ImGuiIO &io = ImGui::GetIO();
+    if (!ImGui::IsMousePosValid(&io.MousePos) && w->pointer_known)
+        io.MousePos = ImVec2(w->pointer_x, w->pointer_y);
     ImGui::NewFrame();
 
     const ImGuiViewport *viewport = ImGui::GetMainViewport();

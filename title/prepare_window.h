@@ -20,6 +20,8 @@ struct PrepareWindow {
     bool video_started;    // this window started SDL's video subsystem
     bool cancel_requested; // Escape, Return on Cancelar, a click on it, a close, a quit
     bool quit_seen;        // the cancel came from SDL_QUIT, which the owner must see again
+    bool pointer_known;    // the window's last mouse event was at pointer_x, pointer_y
+    float pointer_x, pointer_y;
     int frames;
 };
 
