@@ -3,53 +3,24 @@
 // every fetch: a board-5 test ROM (MMC5: it runs code from ExRAM and draws a
 // rendered screen, with the scanline detector watching every fetch) and a
 // board-24 image (VRC6: its three channels playing under a rendered screen).
-#include <benchmark/benchmark.h>
-
 #include <stdio.h>
 
 #include <vector>
 
-#include "console/cart.h"
-#include "console/frame_runner.h"
-#include "console/host_interface.h"
-#include "console/machine.h"
+#include "bench/audio_frames.h"
 
 namespace {
 
 const char *const kMmc5Rom = QUARLE_TESTROMS_DIR "/exram/mmc5exram.nes";
-
-bool start(benchmark::State &state, const std::vector<uint8_t> &image) {
-    if (image.empty() || !cart_load_ines(image.data(), (uint32_t)image.size())) {
-        state.SkipWithError("the image does not load");
-        return false;
-    }
-    hw_audio_init(48000);
-    hw_power_on(0);
-    run_power_on();
-    run_set_native(false);
-    return true;
-}
-
-void frames(benchmark::State &state) {
-    int16_t drain[4096];
-    for (auto _ : state) {
-        run_frame();
-        while (hw_audio_read(drain, 4096) > 0) {
-        }
-    }
-    hw_audio_init(0);
-    state.counters["frames/s"] =
-        benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
-}
 
 void BM_Mmc5RomFramesAudio(benchmark::State &state) {
     std::vector<uint8_t> image(1 << 20);
     FILE *f = fopen(kMmc5Rom, "rb");
     image.resize(f ? fread(image.data(), 1, image.size(), f) : 0);
     if (f) fclose(f);
-    if (!start(state, image)) return;
+    if (!start_with_audio(state, image)) return;
     for (int i = 0; i < 120; i++) run_frame(); // the demo running, its bars moving
-    frames(state);
+    audio_frames(state);
 }
 
 // 128 KB of PRG that idles in a loop at $FFF0, 128 KB of CHR with a busy
@@ -64,13 +35,13 @@ void BM_Vrc6FramesAudio(benchmark::State &state) {
     for (size_t i = 0; i < chr.size(); i++) chr[i] = (uint8_t)(i * 37 + (i >> 10));
     image.insert(image.end(), prg.begin(), prg.end());
     image.insert(image.end(), chr.begin(), chr.end());
-    if (!start(state, image)) return;
+    if (!start_with_audio(state, image)) return;
     const uint16_t writes[][2] = {{0x9000, 0x5A}, {0x9001, 0x80}, {0x9002, 0x81}, {0xA000, 0x37},
                                   {0xA001, 0x40}, {0xA002, 0x82}, {0xB000, 0x0C}, {0xB001, 0x00},
                                   {0xB002, 0x83}, {0xD001, 0x09}, {0xE002, 0x21}, {0x2001, 0x1E}};
     for (const auto &w : writes) hw_write(w[0], (uint8_t)w[1]);
     for (int i = 0; i < 10; i++) run_frame();
-    frames(state);
+    audio_frames(state);
 }
 
 BENCHMARK(BM_Mmc5RomFramesAudio)->Unit(benchmark::kMillisecond);

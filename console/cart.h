@@ -5,10 +5,14 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include <type_traits>
-
+#include "console/boards/fme7.h"
 #include "console/boards/mmc5.h"
+#include "console/boards/namco163.h"
+#include "console/boards/ss88006.h"
 #include "console/boards/vrc6_sound.h"
+#include "console/crc32.h"
+#include "console/boards/vrc7.h"
+#include "console/fds_drive.h"
 
 // The parsed (and repaired) image header.
 struct CartHeader {
@@ -65,7 +69,10 @@ struct CartRegs {
     // MMC5, the disk drive, VRC6 sound, Namco 163, Jaleco SS88006, RAMBO-1,
     // FME-7 and 5B, VRC7. Each block's record is declared in its board's header.
     Mmc5Regs mmc5;
+    FdsDriveState fds;
     Vrc6Sound vrc6;
+    N163Regs n163;
+    Ss88006Regs ss88006;
     struct {
         uint8_t reg[16];      // R0-R15
         uint8_t cycle_mode;   // 1: the counter counts CPU cycles, 0: A12 rises
@@ -73,16 +80,28 @@ struct CartRegs {
         uint8_t delay;        // CPU cycles until IRQ out rises; 0 none running
         uint8_t bank_bit7[8]; // bit 7 of each pattern page's value (board 158's nametables)
     } rambo;
+    Fme7Regs fme7;
+    Vrc7Regs vrc7;
 };
 // The blocks keep their order; each one's offset is whatever the blocks
-// before it take, so only the order and the alignment are fixed here.
-static_assert(offsetof(CartRegs, mmc5) < offsetof(CartRegs, vrc6), "block order");
-static_assert(offsetof(CartRegs, vrc6) < offsetof(CartRegs, rambo), "block order");
-static_assert(offsetof(CartRegs, mmc5) % alignof(Mmc5Regs) == 0, "MMC5 block alignment");
-static_assert(offsetof(CartRegs, vrc6) % alignof(Vrc6Sound) == 0, "VRC6 sound block alignment");
-// The board hash takes these blocks byte for byte: no padding in them.
-static_assert(std::has_unique_object_representations_v<Mmc5Regs>, "MMC5 block padding");
-static_assert(std::has_unique_object_representations_v<Vrc6Sound>, "VRC6 sound block padding");
+// before it take, so only the order and the alignment are fixed here (the
+// board hash asserts that each block it takes byte for byte has no padding).
+static_assert(offsetof(CartRegs, mmc5) < offsetof(CartRegs, fds) &&
+                  offsetof(CartRegs, fds) < offsetof(CartRegs, vrc6) &&
+                  offsetof(CartRegs, vrc6) < offsetof(CartRegs, n163) &&
+                  offsetof(CartRegs, n163) < offsetof(CartRegs, ss88006) &&
+                  offsetof(CartRegs, ss88006) < offsetof(CartRegs, rambo) &&
+                  offsetof(CartRegs, rambo) < offsetof(CartRegs, fme7) &&
+                  offsetof(CartRegs, fme7) < offsetof(CartRegs, vrc7),
+              "the register blocks keep their order");
+static_assert(offsetof(CartRegs, mmc5) % alignof(Mmc5Regs) == 0 &&
+                  offsetof(CartRegs, fds) % alignof(FdsDriveState) == 0 &&
+                  offsetof(CartRegs, vrc6) % alignof(Vrc6Sound) == 0 &&
+                  offsetof(CartRegs, n163) % alignof(N163Regs) == 0 &&
+                  offsetof(CartRegs, ss88006) % alignof(Ss88006Regs) == 0 &&
+                  offsetof(CartRegs, fme7) % alignof(Fme7Regs) == 0 &&
+                  offsetof(CartRegs, vrc7) % alignof(Vrc7Regs) == 0,
+              "the register blocks sit at their alignment");
 
 enum CartMirroring : uint8_t {
     MIRROR_HORIZONTAL = 0,
@@ -90,6 +109,25 @@ enum CartMirroring : uint8_t {
     MIRROR_ONE_LOW = 2,
     MIRROR_ONE_HIGH = 3
 };
+
+// The CIRAM page of a nametable address: horizontal mirroring wires CIRAM A10
+// to PPU A11, vertical to PPU A10, one-screen to a fixed level; four screens
+// use A10 and A11 both. A code above 3 counts as one-screen lower.
+struct MirroringWiring {
+    uint8_t shift;  // the PPU address is shifted right this far
+    uint16_t mask;  // then masked to the page bit
+    uint16_t fixed; // and this page bit added
+};
+inline constexpr MirroringWiring mirroring_wiring[4] = {
+    {1, 0x400, 0}, {0, 0x400, 0}, {0, 0, 0}, {0, 0, 0x400}};
+
+__attribute__((always_inline)) inline uint32_t mirroring_ciram_page(uint8_t mirroring,
+                                                                    bool four_screen,
+                                                                    uint16_t vbus) {
+    if (four_screen) return vbus & 0x0C00;
+    const MirroringWiring &w = mirroring_wiring[mirroring <= 3 ? mirroring : 2];
+    return ((uint32_t)(vbus >> w.shift) & w.mask) | w.fixed;
+}
 
 // PRG page-map entry bits.
 enum : uint32_t { PRG_MAP_RAM = 1u << 31, PRG_MAP_UNMAPPED = 1u << 30 };
@@ -173,7 +211,6 @@ bool cart_load_ines(const uint8_t *image, uint32_t length);
 // PRG and CHR ROMs of 64 MB each), so that readers of image files stop
 // there instead of at the end of memory.
 enum : uint32_t { CART_IMAGE_FILE_LIMIT = 130u << 20 };
-uint32_t crc32_update(uint32_t crc, const uint8_t *bytes, uint32_t length);
 bool cart_metadata_matches(const CartHeader *header, uint32_t expected, bool pal);
 uint32_t cart_metadata_hash(const CartHeader *header, uint8_t nes2, uint8_t timing);
 bool cart_file_is_fds(const char *path);

@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 
+#include "console/fds_image.h"
 #include "console/host_interface.h"
 #include "console/mapper.h"
 
@@ -345,6 +346,7 @@ bool cart_load_ines(const uint8_t *image, uint32_t length) {
     free(cart.prg);
     free(cart.chr);
     memset(&cart, 0, sizeof cart);
+    fds_disk_set_free(); // the disk system's sides go with it
     cart.prg = prg;
     cart.prg_size = h.prg_size;
     cart.prg_pages = prg_cap / 4096;
@@ -418,18 +420,6 @@ namespace {
 // behind a 16-byte header. Reading more would not change the answer.
 const uint32_t kProbeLimit = 16 + 65536;
 
-// The disk-image detector: an fwNES header with at least one side, or a side
-// that starts with the disk-information block (QD when the name says so). The
-// disk system's own detector replaces this function.
-bool fds_probe_bytes(const uint8_t *bytes, uint32_t size, bool force_qd) {
-    if (size == 0) return false;
-    if (!force_qd && size >= 16 && memcmp(bytes, "FDS\x1A", 4) == 0) return bytes[4] != 0;
-    const uint32_t side = force_qd ? 65536 : 65500;
-    const bool mark = size >= 15 && memcmp(bytes, "\x01*NINTENDO-HVC*", 15) == 0;
-    if (!mark && !force_qd) return false;
-    return size / side != 0;
-}
-
 } // namespace
 
 bool cart_file_is_fds(const char *path) {
@@ -443,12 +433,7 @@ bool cart_file_is_fds(const char *path) {
     }
     const uint32_t size = (uint32_t)fread(bytes, 1, kProbeLimit, file);
     fclose(file);
-    const size_t name_length = strlen(path);
-    const bool qd = name_length >= 3 && (strcmp(path + name_length - 3, ".qd") == 0 ||
-                                         strcmp(path + name_length - 3, ".QD") == 0);
-    CartHeader header;
-    const bool is_disk =
-        !cart_parse_header(bytes, size, &header) && fds_probe_bytes(bytes, size, qd);
+    const bool is_disk = fds_bytes_are_image(bytes, size, path);
     free(bytes);
     return is_disk;
 }

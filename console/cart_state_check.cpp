@@ -100,6 +100,23 @@ bool eeprom_usable(const SerialEeprom &e, char name, char *why, size_t why_size)
     return true;
 }
 
+// The disk drive indexes the side and its tables with masked or checked
+// values; what a state could still break is the sound's arithmetic: the
+// low-pass's constants come from the drive profile (the live record's), its
+// state stays within the level's scale, and the modulator's offset within
+// what its formula gives (a counter of 7 bits times a gain of 6 bits, times
+// a 12-bit pitch, over 64).
+bool disk_drive_rules(const FdsDriveState &d, char *why, size_t why_size) {
+    const FdsSoundState &s = d.sound, &live = cart.regs.fds.sound;
+    if (s.mode_b != live.mode_b || s.filter_on != live.filter_on || s.filter_k != live.filter_k)
+        return refuse(why, why_size, "disk sound mode of another drive profile");
+    if (!(s.filter_state >= -1.0 && s.filter_state <= 1.0))
+        return refuse(why, why_size, "disk sound filter state %g (at most 1)", s.filter_state);
+    if (s.mod_output < -8192 || s.mod_output > 16384)
+        return refuse(why, why_size, "disk sound modulator offset %d", (int)s.mod_output);
+    return true;
+}
+
 // The rules of each family's registers.
 bool board_rules(const CartState &l, char *why, size_t why_size) {
     const CartRegs &r = l.regs;
@@ -131,6 +148,13 @@ bool board_rules(const CartState &l, char *why, size_t why_size) {
                               r.rambo.bank_bit7[i]);
         }
         return true;
+    case 85:
+        // Past its range the FM sample clock would take a sample every cycle.
+        if (r.vrc7.phase > VRC7_PHASE_LIMIT)
+            return refuse(why, why_size, "VRC7 sample clock phase %llu (at most %llu)",
+                          (unsigned long long)r.vrc7.phase, (unsigned long long)VRC7_PHASE_LIMIT);
+        return true;
+    case 20: return disk_drive_rules(r.fds, why, why_size);
     case 157:
         if (l.datach.count > sizeof l.datach.modules)
             return refuse(why, why_size, "barcode of %u modules (at most %u)",

@@ -86,6 +86,39 @@ static inline void cpu_push(uint8_t value, uint8_t mode) {
     cpu.s--;
 }
 
+/* JSR after its first operand byte: the dummy read of the stack, then the
+ * return address (the instruction's last byte) pushed high byte first. The
+ * caller reads the second operand byte as the last cycle. */
+static inline void cpu_jsr_stack(uint16_t return_address) {
+    cpu_read_cycle(cpu_stack_address(cpu.s), CPU_PLAIN);
+    cpu_push((uint8_t)(return_address >> 8), CPU_PLAIN);
+    cpu_push((uint8_t)return_address, CPU_PLAIN);
+}
+
+/* RTS after its dummy operand read: the dummy read of the stack, the return
+ * address pulled, and the read of it as the last cycle; pc goes one past it. */
+static inline void cpu_rts_return(void) {
+    cpu_read_cycle(cpu_stack_address(cpu.s), CPU_PLAIN);
+    const uint8_t lo = cpu_read_cycle(cpu_stack_address((uint8_t)(cpu.s + 1)), CPU_PLAIN);
+    const uint8_t hi = cpu_read_cycle(cpu_stack_address((uint8_t)(cpu.s + 2)), CPU_PLAIN);
+    const uint16_t ret = (uint16_t)(hi << 8 | lo);
+    cpu_read_cycle(ret, CPU_POLL_LAST);
+    cpu.s = (uint8_t)(cpu.s + 2);
+    cpu.pc = (uint16_t)(ret + 1);
+    if (cyc_cpu_rts_observer) cyc_cpu_rts_observer();
+}
+
+/* RTI after its dummy operand read: the dummy read of the stack, P, then pc.
+ * P is live from its pull on, so the last cycle polls with the pulled I. */
+static inline void cpu_rti_return(void) {
+    cpu_read_cycle(cpu_stack_address(cpu.s), CPU_PLAIN);
+    cpu_p_pull(cpu_read_cycle(cpu_stack_address((uint8_t)(cpu.s + 1)), CPU_PLAIN));
+    const uint8_t lo = cpu_read_cycle(cpu_stack_address((uint8_t)(cpu.s + 2)), CPU_PLAIN);
+    const uint8_t hi = cpu_read_cycle(cpu_stack_address((uint8_t)(cpu.s + 3)), CPU_POLL_LAST);
+    cpu.s = (uint8_t)(cpu.s + 3);
+    cpu.pc = (uint16_t)(hi << 8 | lo);
+}
+
 /* The indexed modes add the index to the low byte first and read that
  * unfixed address while the carry goes into the high byte. Reads skip the
  * dummy cycle when there is no carry (always = 0); writes and

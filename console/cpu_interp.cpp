@@ -370,37 +370,19 @@ void cpu_step(void) {
     }
     case 0x20: {
         const uint8_t lo = rd((uint16_t)(pc + 1));
-        rd(cpu_stack_address(cpu.s));
-        const uint16_t ret = (uint16_t)(pc + 2);
-        cpu_push((uint8_t)(ret >> 8), CPU_PLAIN);
-        cpu_push((uint8_t)ret, CPU_PLAIN);
+        cpu_jsr_stack((uint16_t)(pc + 2));
         const uint8_t hi = cpu_read_cycle((uint16_t)(pc + 2), CPU_POLL_LAST);
         cpu.pc = (uint16_t)(hi << 8 | lo);
         return;
     }
-    case 0x60: {
+    case 0x60:
         rd((uint16_t)(pc + 1));
-        rd(cpu_stack_address(cpu.s));
-        const uint8_t lo = rd(cpu_stack_address((uint8_t)(cpu.s + 1)));
-        const uint8_t hi = rd(cpu_stack_address((uint8_t)(cpu.s + 2)));
-        const uint16_t ret = (uint16_t)(hi << 8 | lo);
-        cpu_read_cycle(ret, CPU_POLL_LAST);
-        cpu.s = (uint8_t)(cpu.s + 2);
-        cpu.pc = (uint16_t)(ret + 1);
-        if (cyc_cpu_rts_observer) cyc_cpu_rts_observer();
+        cpu_rts_return();
         return;
-    }
-    case 0x40: {
+    case 0x40:
         rd((uint16_t)(pc + 1));
-        rd(cpu_stack_address(cpu.s));
-        // P is live from here on, so the last cycle polls with the pulled i.
-        cpu_p_pull(rd(cpu_stack_address((uint8_t)(cpu.s + 1))));
-        const uint8_t lo = rd(cpu_stack_address((uint8_t)(cpu.s + 2)));
-        const uint8_t hi = cpu_read_cycle(cpu_stack_address((uint8_t)(cpu.s + 3)), CPU_POLL_LAST);
-        cpu.s = (uint8_t)(cpu.s + 3);
-        cpu.pc = (uint16_t)(hi << 8 | lo);
+        cpu_rti_return();
         return;
-    }
     case 0x00: cpu_interrupt(1); return;
 
     case 0x02:

@@ -1,6 +1,4 @@
-// CRC-32 (reflected polynomial 0xEDB88320, initial and final inversion), the
-// checksum of cartridge images and their database rows.
-#include "console/cart.h"
+#include "console/crc32.h"
 
 namespace {
 

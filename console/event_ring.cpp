@@ -206,6 +206,13 @@ uint64_t event_ring_recorded(void) {
     return ring_count;
 }
 
+bool event_ring_entry(uint64_t index, CycEvent *out) {
+    const uint64_t oldest = ring_count > RING_CAPACITY ? ring_count - RING_CAPACITY : 0;
+    if (!ring || index < oldest || index >= ring_count || !out) return false;
+    *out = ring[index & RING_MASK];
+    return true;
+}
+
 void event_ring_dump(FILE *out, uint32_t first_frame, uint32_t last_frame) {
     if (!out) return;
     const uint64_t oldest = ring_count > RING_CAPACITY ? ring_count - RING_CAPACITY : 0;

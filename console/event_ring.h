@@ -58,6 +58,9 @@ void event_ring_push(uint16_t kind, int16_t a, uint32_t b);
 void event_ring_push_value(uint16_t kind, int16_t a, uint32_t b, uint32_t value);
 void event_ring_reset(void);
 uint64_t event_ring_recorded(void);
+// The entry of index (0 .. event_ring_recorded() - 1) while the ring still
+// holds it; false once it was overwritten or never written.
+bool event_ring_entry(uint64_t index, CycEvent *out);
 void event_ring_dump(FILE *out, uint32_t first_frame, uint32_t last_frame);
 void event_ring_dump_env(void);
 void event_ring_dump_at_exit(void);

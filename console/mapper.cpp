@@ -2,19 +2,25 @@
 // bus and the picture processor reach the board (each one switch on the board
 // number), power-on, the page-map rules every board builds on, work RAM, bus
 // conflicts, the battery-save layout, the "cart." dump and the board's share
-// of the machine hash.
-//
-// Board families still to come each have their case in the switches below
-// (marked "until its family lands"); they run on the linear map and the
-// generic work RAM meanwhile: the disk system (20), FME-7 (69), Namco 163 /
-// 175 / 340 (19, 210), the VRC7 (85) and the Irem, Jaleco, Sunsoft-3/4 and
-// Taito X1 boards (18, 32, 65, 67, 68, 80, 82, 207, 552).
+// of the machine hash. A board without a case of its own runs on the linear
+// map and the generic work RAM.
 #include "console/mapper.h"
 
 #include <string.h>
 
+#include <type_traits>
+
 #include "console/boards/board.h"
+#include "console/boards/fme7.h"
+#include "console/boards/irem.h"
+#include "console/boards/namco163.h"
+#include "console/boards/ss88006.h"
+#include "console/boards/sunsoft34.h"
+#include "console/boards/taito_x1.h"
+#include "console/boards/vrc7.h"
 #include "console/cart.h"
+#include "console/fds_drive.h"
+#include "console/fds_hle.h"
 #include "console/host_interface.h"
 #include "console/machine.h"
 #include "console/trace.h"
@@ -118,6 +124,10 @@ static_assert(sizeof mapper_boards / sizeof mapper_boards[0] == 80, "the board t
     case 66: case 70: case 71: case 72: case 77: case 78: case 79: case 86: case 87: case 89:     \
     case 92: case 93: case 94: case 96: case 97: case 101: case 113: case 140: case 144:          \
     case 146: case 148: case 152: case 180: case 184: case 185: case 228: case 232
+#define CASE_NAMCO case 19: case 210
+#define CASE_IREM case 32: case 65
+#define CASE_SUNSOFT34 case 67: case 68
+#define CASE_TAITO_X1 case 80: case 207: case 82: case 552
 #define CASE_VRC24 case 21: case 22: case 23: case 25
 #define CASE_VRC case 75: CASE_VRC24: case 73: case 24: case 26
 #define CASE_BANDAI case 16: case 153: case 157: case 159
@@ -167,6 +177,10 @@ void board_set_chr_writable(uint8_t writable) {
     for (int i = 0; i < 8; i++) cart.chr_writable[i] = writable;
 }
 
+uint8_t board_chr_rom_byte(uint32_t page, uint16_t address) {
+    return cart.chr[((page & page_mask(cart.chr_pages)) << 10) | (address & 0x3FFu)];
+}
+
 uint8_t board_mirroring_1023(uint8_t field) {
     static const uint8_t codes[4] = {MIRROR_VERTICAL, MIRROR_HORIZONTAL, MIRROR_ONE_LOW,
                                      MIRROR_ONE_HIGH};
@@ -174,13 +188,7 @@ uint8_t board_mirroring_1023(uint8_t field) {
 }
 
 uint32_t board_ciram_page_from_mirroring(uint16_t vbus) {
-    if (cart.header.four_screen) return vbus & 0x0C00;
-    switch (cart.mirroring) {
-    case MIRROR_HORIZONTAL: return (vbus >> 1) & 0x400;
-    case MIRROR_VERTICAL: return vbus & 0x400;
-    case MIRROR_ONE_HIGH: return 0x400;
-    default: return 0;
-    }
+    return mirroring_ciram_page(cart.mirroring, cart.header.four_screen, vbus);
 }
 
 // ---- CPU side ---------------------------------------------------------------
@@ -257,7 +265,7 @@ bool cart_wram_peek(uint16_t address, uint8_t *byte) {
 
 // ---- power-on -----------------------------------------------------------------
 
-// Expansion RAM that the battery save holds (and power-on therefore keeps).
+// Expansion RAM that the battery save holds.
 static uint32_t saved_exram_length(void) {
     if (cart.mapper == 5 && (cart.battery || cart.header.prg_nvram_size)) return 1024;
     if (cart.mapper == 19 && (cart.battery || cart.header.submapper == 1)) return 128;
@@ -291,26 +299,38 @@ static bool board_needs_cpu_clock(void) {
     }
 }
 
+// The disk system: its 32 KB of RAM at $6000-$DFFF ($8000-$DFFF through the
+// page map), the BIOS at $E000-$FFFF, the 8 KB of pattern RAM.
+static void disk_system_power_on(void) {
+    for (uint32_t i = 0; i < 6; i++) cart.prg_map[i] = PRG_MAP_RAM | (0x2000 + i * 0x1000);
+    cart.prg_map[6] = 0x0000;
+    cart.prg_map[7] = 0x1000;
+    board_map_chr(0x0000, 8, 0);
+    fds_power_on();
+}
+
 // Which boards take the hooks that the bus and the picture processor call on
 // every ROM read and every nametable fetch, decided at power-on from the
 // board number, so that the other boards answer with one test.
 static struct {
-    bool nametables; // 5, 24, 26 (and 19, 68 with their families)
-    bool prg_reads;  // 5 (and 20 with the disk system)
+    bool nametables; // 5, 19, 24, 26, 68
+    bool prg_reads;  // 5 and 20
 } hot_hooks;
 
 static void hot_hooks_decide(void) {
     const uint16_t m = cart.mapper;
     hot_hooks.nametables = m == 5 || m == 19 || m == 24 || m == 26 || m == 68;
-    hot_hooks.prg_reads = m == 5;
+    hot_hooks.prg_reads = m == 5 || m == 20;
 }
 
 void mapper_power_on(void) {
     hot_hooks_decide();
     memset(&cart.regs, 0, sizeof cart.regs);
-    // Power-on also runs after the battery save is loaded: everything the save
-    // holds survives it, only volatile memory is cleared.
-    if (saved_exram_length() == 0) memset(cart.exram, 0, sizeof cart.exram);
+    // Power-on also runs after the battery save is loaded: a battery-backed
+    // cartridge keeps its expansion RAM as it keeps its battery RAM, and so
+    // does a board whose save holds it.
+    if (!cart.header.battery && !cart.header.prg_nvram_size && saved_exram_length() == 0)
+        memset(cart.exram, 0, sizeof cart.exram);
     board_set_chr_writable(cart.chr_is_ram);
     cart.chr_ciram_mask = 0;
     memset(cart.prg_map, 0, sizeof cart.prg_map);
@@ -342,7 +362,8 @@ void mapper_power_on(void) {
     eeprom_lines_reset(&cart.eeprom_b);
     cart.datach.count = 0;
     cart.datach.start_cycle = 0;
-    // The VRC7 sound core and the 5B sound registers are reset with their families.
+    // The 5B's registers and noise generator are reset with the FME-7 below.
+    vrc7_sound_power_on();
     cart.is_disk_system = cart.mapper == 20;
 
     switch (cart.mapper) {
@@ -358,6 +379,18 @@ void mapper_power_on(void) {
     CASE_DISCRETE:
         discrete_power_on();
         break;
+    CASE_NAMCO:
+        n163_power_on();
+        break;
+    CASE_IREM:
+        irem_power_on();
+        break;
+    CASE_SUNSOFT34:
+        sunsoft34_power_on();
+        break;
+    CASE_TAITO_X1:
+        taito_x1_power_on();
+        break;
     CASE_VRC:
         vrc_power_on();
         break;
@@ -365,7 +398,11 @@ void mapper_power_on(void) {
         bandai_power_on();
         break;
     case 5: mmc5_power_on(); break;
-    default: board_map_linear(); break; // until its family lands
+    case 18: ss88006_power_on(); break;
+    case 69: fme7_power_on(); break;
+    case 85: vrc7_power_on(); break;
+    case 20: disk_system_power_on(); break;
+    default: board_map_linear(); break;
     }
 }
 
@@ -375,10 +412,16 @@ bool mapper_cpu_read(uint16_t address, uint8_t *byte) {
     switch (cart.mapper) {
     case 5: return mmc5_cpu_read(address, byte);
     case 40: return discrete_cpu_read(address, byte);
+    CASE_NAMCO:
+        return n163_cpu_read(address, byte);
+    CASE_TAITO_X1:
+        return taito_x1_cpu_read(address, byte);
+    case 69: return fme7_cpu_read(address, byte);
     CASE_VRC24:
         return vrc24_cpu_read(address, byte);
     CASE_BANDAI:
         return bandai_cpu_read(address, byte);
+    case 20: return fds_cpu_read(address, byte);
     default: return board_wram_read(address, byte);
     }
 }
@@ -401,6 +444,10 @@ void mapper_cpu_write(uint16_t address, uint8_t value) {
         return;
     }
     if (address < 0x4020) return;
+    if (cart.mapper == 20) {
+        fds_cpu_write(address, value); // the disk RAM has its own store rule
+        return;
+    }
     generic_wram_write(address, value);
     switch (cart.mapper) {
     CASE_MMC1:
@@ -415,19 +462,37 @@ void mapper_cpu_write(uint16_t address, uint8_t value) {
     CASE_DISCRETE:
         discrete_write(address, value);
         break;
+    CASE_NAMCO:
+        n163_write(address, value);
+        break;
+    CASE_IREM:
+        irem_write(address, value);
+        break;
+    CASE_SUNSOFT34:
+        sunsoft34_write(address, value);
+        break;
+    CASE_TAITO_X1:
+        taito_x1_write(address, value);
+        break;
     CASE_VRC:
         vrc_write(address, value);
         break;
     CASE_BANDAI:
         bandai_write(address, value);
         break;
-    default: break; // until its family lands
+    case 18: ss88006_write(address, value); break;
+    case 69: fme7_write(address, value); break;
+    case 85: vrc7_write(address, value); break;
+    default: break;
     }
 }
 
 void mapper_prg_read_observe(uint16_t address, uint8_t byte) {
-    // The disk system watches ROM reads too, with its family.
-    if (hot_hooks.prg_reads) mmc5_prg_read_observe(address, byte);
+    if (!hot_hooks.prg_reads) return;
+    if (cart.mapper == 5)
+        mmc5_prg_read_observe(address, byte);
+    else
+        fds_hle_prg_read(address);
 }
 
 void mapper_cpu_clock(void) {
@@ -437,29 +502,54 @@ void mapper_cpu_clock(void) {
     case 48:
     case 64:
     case 158: mmc3_cpu_clock(); break;
+    case 18: ss88006_cpu_clock(); break;
+    case 19: n163_cpu_clock(); break;
+    case 65: h3001_cpu_clock(); break;
+    case 67: sunsoft3_cpu_clock(); break;
+    case 69: fme7_cpu_clock(); break;
+    case 85: vrc7_cpu_clock(); break;
     CASE_VRC:
         vrc_cpu_clock();
         break;
     CASE_BANDAI:
         bandai_cpu_clock();
         break;
-    default: break; // the other clocked boards come with their families
+    default: break; // the boards without a clock of their own
     }
 }
 
 void mapper_end_of_cycle(void) {
-    // Steps the disk drive, which comes with the disk system.
+    fds_cpu_clock();
 }
 
 bool mapper_irq_line(void) {
     return cart.regs.irq_out != 0;
 }
 
-double mapper_audio_sample(void) {
+// The sound chips' levels, kept out of line: mapper_audio_sample is inlined
+// into the sound processor's per-cycle path, where boards without a chip
+// should cost no more than its switch.
+[[gnu::noinline]] static double sound_chip_sample(void) {
     switch (cart.mapper) {
     case 5: return mmc5_sound_sample();
+    case 20: return fds_sound_sample();
     case 24:
     case 26: return vrc6_sound_sample();
+    case 19: return n163_audio_sample();
+    case 69: return sunsoft5b_sample();
+    default: return vrc7_audio_sample();
+    }
+}
+
+double mapper_audio_sample(void) {
+    switch (cart.mapper) {
+    case 5:
+    case 19:
+    case 20:
+    case 24:
+    case 26:
+    case 69:
+    case 85: return sound_chip_sample();
     default: return 0.0;
     }
 }
@@ -535,20 +625,25 @@ uint32_t mapper_ciram_a10(uint16_t vbus) {
     case 95:
     case 118:
     case 158: return mmc3_ciram_a10(vbus);
+    case 19: return n163_ciram_a10(vbus);
+    case 207: return taito_x1_ciram_a10(vbus);
     case 24:
     case 26: return vrc6_ciram_a10(vbus);
-    default:
-        return board_ciram_page_from_mirroring(vbus); // 19, 207: until their families land
+    default: return board_ciram_page_from_mirroring(vbus);
     }
 }
 
+// Out of line, as the picture processor asks on every nametable fetch and
+// most boards answer no before the call.
 __attribute__((noinline)) static bool board_nt_read(uint16_t address, int read_strobe,
                                                     uint8_t *byte) {
     switch (cart.mapper) {
     case 5: return mmc5_nt_read(address, read_strobe, byte);
+    case 19: return n163_nt_read(address, read_strobe, byte);
     case 24:
     case 26: return vrc6_nt_read(address, read_strobe, byte);
-    default: return false; // 19 and 68 come with their families
+    case 68: return sunsoft4_nt_read(address, read_strobe, byte);
+    default: return false;
     }
 }
 
@@ -561,18 +656,16 @@ bool mapper_nt_write(uint16_t address, uint8_t value) {
     if (!hot_hooks.nametables) return false;
     switch (cart.mapper) {
     case 5: return mmc5_nt_write(address, value);
+    case 19: return n163_nt_write(address);
     case 24:
     case 26: return vrc6_nt_write(address, value);
+    case 68: return sunsoft4_nt_write();
     default: return false;
     }
 }
 
 void mapper_read_strobe(uint8_t rd) {
     if (cart.mapper == 5) mmc5_read_strobe(rd);
-}
-
-void vrc7_after_state_load(void) {
-    // Rebuilds the FM core from the saved registers, with the VRC7.
 }
 
 // ---- battery saves --------------------------------------------------------------
@@ -646,7 +739,7 @@ static bool board_dumps_vrc_block(void) {
 
 void cart_dump(FILE *out) {
     const CartRegs &r = cart.regs;
-    // The disk system, FME-7 / 5B and VRC7 lines come with their families.
+    if (cart.mapper == 20) fds_dump(out);
     if (cart.mapper == 24 || cart.mapper == 26) {
         const Vrc6Sound &v = r.vrc6;
         fprintf(out, "cart.vrc6.control %u\ncart.vrc6.accumulator %u\n", v.control, v.accumulator);
@@ -654,6 +747,8 @@ void cart_dump(FILE *out) {
             fprintf(out, "cart.vrc6.ch%u %02X %02X %02X timer=%u step=%u\n", ch, v.reg[ch][0],
                     v.reg[ch][1], v.reg[ch][2], v.timer[ch], v.step[ch]);
     }
+    if (cart.mapper == 69) fme7_dump(out);
+    if (cart.mapper == 85) vrc7_dump(out);
     if (board_dumps_vrc_block()) {
         for (unsigned i = 0; i < 8; i++) fprintf(out, "cart.vrc_chr[%u] %03X\n", i, r.vrc_chr[i]);
         fprintf(out,
@@ -689,14 +784,16 @@ static uint64_t pack8(const uint8_t *bytes) {
     return v;
 }
 
-// A block of the register file, eight bytes at a time (the blocks have no
-// padding, so every byte is a field).
-static uint64_t hash_block(uint64_t h, const void *block, size_t size) {
-    const uint8_t *bytes = (const uint8_t *)block;
-    for (size_t at = 0; at < size; at += 8) {
-        uint64_t v = 0;
-        for (size_t i = 0; i < 8 && at + i < size; i++) v |= (uint64_t)bytes[at + i] << (8 * i);
-        h = hash_combine(h, v);
+// A register block, eight bytes to a word. The blocks have no padding (their
+// headers say so), so every byte is a field.
+template <typename Block>
+static uint64_t hash_block(uint64_t h, const Block &block) {
+    static_assert(std::has_unique_object_representations_v<Block>, "a block without padding");
+    const uint8_t *bytes = (const uint8_t *)&block;
+    for (size_t i = 0; i < sizeof block; i += 8) {
+        uint8_t word[8] = {0};
+        memcpy(word, bytes + i, sizeof block - i < 8 ? sizeof block - i : 8);
+        h = hash_combine(h, pack8(word));
     }
     return h;
 }
@@ -741,15 +838,19 @@ uint64_t cart_hash(uint64_t seed) {
                             (uint64_t)(uint16_t)r.irq_prescaler << 32 | (uint64_t)r.irq_mode << 48);
     h = hash_eeprom(h, cart.eeprom_a);
     h = hash_eeprom(h, cart.eeprom_b);
-    h = hash_block(h, &r.mmc5, sizeof r.mmc5);
-    // The disk drive and Namco 163 blocks fold in here with their families.
-    h = hash_block(h, &r.vrc6, sizeof r.vrc6);
+    h = hash_block(h, r.mmc5);
+    h = hash_block(h, r.vrc6);
+    h = hash_block(h, r.n163);
+    h = hash_block(h, r.ss88006);
     h = hash_combine(h, pack8(r.rambo.reg));
     h = hash_combine(h, pack8(r.rambo.reg + 8));
     h = hash_combine(h, (uint64_t)r.rambo.cycle_mode | (uint64_t)r.rambo.prescaler << 8 |
                             (uint64_t)r.rambo.delay << 16);
     h = hash_combine(h, pack8(r.rambo.bank_bit7));
-    // The VRC7 and disk-system parts fold in last, with their families.
+    h = hash_block(h, r.fme7);
+    h = hash_block(h, r.vrc7);
+    h = vrc7_hash(h);
+    if (cart.mapper == 20) h = fds_state_hash(h);
     return h;
 }
 

@@ -299,24 +299,15 @@ static inline uint8_t blank_palette_index(void) {
     return (uint8_t)((v & 3) ? v & 0x1F : v & 0x0F);
 }
 
-// A visible pixel with rendering off (the quiet path's composition).
-static inline void compose_blank_pixel(void) {
-    const unsigned x = ppu.dot - 1u;
-    bg_opaque[ppu.scanline * 256u + x] = 0;
-    const uint8_t colour = ppu.palette[blank_palette_index()] & 0x3F;
-    ppu.color[0] = colour;
-    if (ppu_present_on) {
-        if (ppu_present.classes) ppu_present.classes->pipe[0] = 0;
-        if (ppu_present.bg_pipe) ppu_present.bg_pipe[0] = colour;
-    }
-}
-
-// steady: the steady path's guard holds (rendering on, no palette
-// corruption pending, the dot not skipped), so those tests fold away.
-__attribute__((always_inline)) static inline void compose_pixel_at(bool steady) {
+// calm: the line is calm (rendering on with the layers and fine x of the
+// line, no palette corruption pending, the dot not skipped); blank: rendering
+// off with nothing pending. The tests these settle fold away.
+__attribute__((always_inline)) static inline void compose_pixel_at(bool calm, bool blank) {
+    const bool steady = calm;
     const unsigned x = ppu.dot - 1u;
     unsigned p = 0, a = 0;
-    if (steady ? x >= steady_line.bg_from : ppu.show_bg && (x >= 8 || ppu.show_bg8)) {
+    if (blank ? false
+              : steady ? x >= steady_line.bg_from : ppu.show_bg && (x >= 8 || ppu.show_bg8)) {
         const unsigned shift = steady ? steady_line.bg_shift : 30 - 2u * ppu.fine_x;
         p = (ppu.bg_shift >> shift) & 3;
         if (p) a = (ppu.attr_shift >> (shift - 16)) & 3;
@@ -325,7 +316,8 @@ __attribute__((always_inline)) static inline void compose_pixel_at(bool steady) 
 
     int winner = -1;
     unsigned s = 0;
-    if (steady ? x >= steady_line.spr_from : ppu.show_spr && (x >= 8 || ppu.show_spr8)) {
+    if (blank ? false
+              : steady ? x >= steady_line.spr_from : ppu.show_spr && (x >= 8 || ppu.show_spr8)) {
         const uint64_t opaque = (load8(ppu.spr_lo) | load8(ppu.spr_hi)) & BYTE_TOP;
         if (opaque) {
             const bool all = !steady && ppu.skipped_dot;
@@ -344,9 +336,9 @@ __attribute__((always_inline)) static inline void compose_pixel_at(bool steady) 
     const bool sprite_shows = winner >= 0 && (p == 0 || !(ppu.spr_attr[winner] & 0x20));
     const unsigned final_value = sprite_shows ? s : p;
     const unsigned select = sprite_shows ? 4 + (ppu.spr_attr[winner] & 3) : a;
-    const bool rendering = steady || ppu_rendering();
+    const bool rendering = steady || (!blank && ppu_rendering());
     const unsigned o = rendering ? select << 2 | final_value : blank_palette_index();
-    if (!steady && (ppu.palc_disabled || ppu.palc_v_left)) {
+    if (!steady && !blank && (ppu.palc_disabled || ppu.palc_v_left)) {
         ppu.palc_disabled = 0;
         ppu.palc_v_left = 0;
         ppu_palette_corrupt((uint8_t)final_value);
@@ -366,26 +358,26 @@ __attribute__((always_inline)) static inline void compose_pixel_at(bool steady) 
     }
 }
 
-static void compose_pixel(void) { compose_pixel_at(false); }
 
 // The eight sprite units count down their X and shift out their pixels: the
 // units whose counter is 0 are active.
-__attribute__((always_inline)) static inline void sprite_units_at(bool steady) {
+// calm and blank as for compose_pixel_at.
+__attribute__((always_inline)) static inline void sprite_units_at(bool calm, bool blank) {
     uint64_t lo = load8(ppu.spr_lo), hi = load8(ppu.spr_hi), xs = load8(ppu.spr_x);
-    if (!(lo | hi | xs)) return;
+    // While blanking no pixel shifts out: only the counters run.
+    if (blank ? !xs : !(lo | hi | xs)) return;
     uint64_t active = BYTE_TOP;
-    if (steady || !ppu.skipped_dot) {
+    if (calm || blank || !ppu.skipped_dot) {
         active = zero_bytes(xs);
         store8(ppu.spr_x, xs - ((~active & BYTE_TOP) >> 7));
     }
-    if ((steady || ppu_rendering()) && (lo | hi)) {
+    if ((calm || (!blank && ppu_rendering())) && (lo | hi)) {
         const uint64_t mask = (active >> 7) * 0xFF;
         store8(ppu.spr_lo, (lo & ~mask) | ((lo << 1) & 0xFEFEFEFEFEFEFEFEull & mask));
         store8(ppu.spr_hi, (hi & ~mask) | ((hi << 1) & 0xFEFEFEFEFEFEFEFEull & mask));
     }
 }
 
-static inline void sprite_units_step(void) { sprite_units_at(false); }
 
 static inline unsigned output_emphasis(void) {
     // The 2C07 swaps the red and green bits.
@@ -394,7 +386,10 @@ static inline unsigned output_emphasis(void) {
     return region.pal ? pal_order[e] : e;
 }
 
-__attribute__((always_inline)) static inline void pixel_output_at(bool steady) {
+// calm: the emphasis, greyscale and frame row of the line are those taken
+// when it turned calm.
+__attribute__((always_inline)) static inline void pixel_output_at(bool calm) {
+    const bool steady = calm;
     const unsigned x = ppu.dot - 4u;
     unsigned index, e;
     uint16_t value;
@@ -417,7 +412,10 @@ __attribute__((always_inline)) static inline void pixel_output_at(bool steady) {
     if (zapper.port) zapper_light_sample((int)x, ppu.scanline, value);
 }
 
-static void pixel_output(void) { pixel_output_at(false); }
+
+// Out of line where the line is not calm: the quiet and full forms keep
+// fewer registers live around it.
+__attribute__((noinline, aligned(64))) static void pixel_output(void) { pixel_output_at(false); }
 
 // ---- background shifters and the fetch commit --------------------------------
 static inline uint32_t spread8(uint8_t b) {
@@ -616,33 +614,87 @@ void ppu_register_write(uint16_t address, uint8_t value) {
     paths_undecided();
 }
 
-// ---- the full path ------------------------------------------------------------
-static void full_first_half(void) {
-    const bool rendering0 = ppu_rendering();
+// ---- the half steps -----------------------------------------------------------
+// One body for each half of a dot holds every rule of that half once. Each
+// form of it is the body under facts known before it runs, which fold the
+// rules they settle away at compile time:
+// - the full form knows nothing and tests every rule (the reference; forcing
+//   it bypasses every other form);
+// - on a calm line (rendering on for the whole line, the data port at rest,
+//   no register write, corruption or dot skip waiting) the full form drops
+//   what only a waiting effect would do, on a visible line and on the
+//   vertical-blank lines away from the flag dots;
+// - the steady form adds the middle of a visible line (dots 9-253 after the
+//   step), away from the line's v copies, its record and the sprite fetch,
+//   so its fetch phase follows from the dot;
+// - the quiet form runs while rendering is off and nothing waits: the chip
+//   only counts, latches, shows the backdrop and decays its open bus.
+enum DotFacts : unsigned {
+    DOT_ANY = 0,
+    DOT_CALM = 1,
+    DOT_VISIBLE = 2,
+    DOT_MIDDLE = 4,
+    DOT_IN_VBLANK = 8,
+    DOT_IDLE_BLANK = 16,
+};
+constexpr unsigned FULL_FORM = DOT_ANY;
+constexpr unsigned FULL_ON_CALM_LINE = DOT_CALM | DOT_VISIBLE;
+constexpr unsigned FULL_ON_CALM_VBLANK_LINE = DOT_CALM | DOT_IN_VBLANK;
+constexpr unsigned STEADY_FORM = DOT_CALM | DOT_VISIBLE | DOT_MIDDLE;
+constexpr unsigned QUIET_FORM = DOT_IDLE_BLANK;
+
+template <unsigned FACTS>
+struct Known {
+    static constexpr bool calm = FACTS & DOT_CALM;
+    static constexpr bool visible = FACTS & DOT_VISIBLE;
+    static constexpr bool middle = FACTS & DOT_MIDDLE;
+    static constexpr bool in_vblank = FACTS & DOT_IN_VBLANK;
+    static constexpr bool blank = FACTS & DOT_IDLE_BLANK;
+    // Nothing waits: no register write lands, no latch of the data port moves.
+    static constexpr bool settled = calm || blank;
+};
+
+template <unsigned FACTS>
+__attribute__((always_inline)) static inline void first_half(void) {
+    using K = Known<FACTS>;
+
+    const bool rendering0 = K::calm ? true : K::blank ? false : ppu_rendering();
     const uint16_t pre = ppu_prerender_line();
     const uint16_t old_dot = ppu.dot;
 
-    if (ppu.w2005_delay && --ppu.w2005_delay == 0) {
+    if (!K::settled && ppu.w2005_delay && --ppu.w2005_delay == 0) {
         apply_2005(ppu.w2005_value);
         ppu.addr_latch = !ppu.addr_latch;
     }
 
-    uint16_t line = ppu.scanline;
-    if ((line < 240 || line == pre) && rendering0 && ppu.render_count) {
-        if (old_dot == 256) {
-            ppu_vertical_increment();
-        } else if (old_dot == 257) {
-            ppu.v = (uint16_t)((ppu.v & 0x7BE0) | (ppu.t & 0x041F));
-        } else if (line == pre && old_dot >= 280 && old_dot <= 304) {
-            ppu.v = (uint16_t)((ppu.t & 0x7BE0) | (ppu.v & 0x041F));
+    // The copies into v, keyed on the dot being left.
+    if (!K::middle && !K::in_vblank && !K::blank) {
+        const uint16_t line = ppu.scanline;
+        if (K::visible || ((line < 240 || line == pre) && rendering0 && ppu.render_count)) {
+            if (old_dot == 256) {
+                ppu_vertical_increment();
+            } else if (old_dot == 257) {
+                ppu.v = (uint16_t)((ppu.v & 0x7BE0) | (ppu.t & 0x041F));
+            } else if (!K::visible && line == pre && old_dot >= 280 && old_dot <= 304) {
+                ppu.v = (uint16_t)((ppu.t & 0x7BE0) | (ppu.v & 0x041F));
+            }
         }
     }
 
-    line_counter_step();
-    line = ppu.scanline;
+    if (K::calm) {
+        // The calm forms never leave the line (its last dot takes the full
+        // form), and a calm line has no flag dot nor a pending vblank set.
+        ppu.dot++;
+        if (!K::middle) ppu.vset_latch1 = 1;
+        ppu.overflow_late = ppu.overflow;
+        if (zapper.port) zapper.dot_counter++;
+    } else {
+        line_counter_step();
+    }
+    const uint16_t line = ppu.scanline;
 
     // Odd frames skip the first dot while rendering (NTSC).
-    if (!region.pal && line == 0) {
+    if (!K::settled && !region.pal && line == 0) {
         if (ppu.dot == 0 && ppu.odd_frame && rendering0) {
             ppu.dot = 1;
             ppu.skipped_dot = 1;
@@ -651,22 +703,32 @@ static void full_first_half(void) {
         }
     }
     const uint16_t dot = ppu.dot;
-    const bool frame_line = line < 240 || line == pre;
+    const bool frame_line = K::visible || (!K::in_vblank && (line < 240 || line == pre));
+    const bool visible_line = K::visible || (!K::in_vblank && line < 240);
 
-    if (line < 240 && dot == 1) write_line_record();
+    // The line record at dot 1 of a visible line (the quiet form writes it
+    // with the pixel, as nothing can change the registers in between).
+    if (!K::middle && !K::blank && visible_line && dot == 1) write_line_record();
 
+    // A calm or quiet line already evaluates with the layers it shows.
     const uint8_t align = hw.align;
-    if (align != 1) {
+    if (!K::settled && align != 1) {
         ppu.eval_bg = ppu.show_bg;
         ppu.eval_spr = ppu.show_spr;
     }
 
-    ppu_port_first_half(!rendering0 || (line >= 240 && line < pre), old_dot & 1);
+    const bool blanking = !K::visible && (K::blank || K::in_vblank || !rendering0 ||
+                                          (line >= 240 && line < pre));
+    if (K::settled || K::in_vblank) {
+        ppu_port_first_half_idle(blanking, old_dot & 1);
+    } else {
+        ppu_port_first_half(blanking, old_dot & 1);
+    }
 
     ppu.oam_latch = ppu.oam_buffer;
 
     ppu.copy_v = 0;
-    if (ppu.w2006_delay && --ppu.w2006_delay == 0) {
+    if (!K::settled && ppu.w2006_delay && --ppu.w2006_delay == 0) {
         const uint16_t old_v = ppu.v;
         ppu.copy_v = 1;
         ppu.v = ppu.t;
@@ -679,68 +741,113 @@ static void full_first_half(void) {
 
     if (ppu.oam2_reset) ppu.oam2_reset--;
 
-    const bool pal_eval = ppu_pal_eval_line();
-    if (frame_line) {
-        ppu_sprite_step(line == pre);
-    } else if (pal_eval) {
-        if (dot <= 64) {
-            ppu_sprite_clear_step(false);
-        } else if (dot <= 256) {
-            ppu_sprite_eval_step(false);
-        } else if (dot <= 320) {
-            ppu.oam_addr = 0;
+    // The sprite side. While blanking with nothing waiting it only reads
+    // OAM at the fetch dots, copies the sprite-0 flag and clears the X
+    // counters at dot 339 (the 2C07's evaluation lines are never quiet).
+    if (K::middle) {
+        ppu_sprite_step_steady(!(old_dot & 1));
+        if (dot == 63) ppu.oam2_reset = 3;
+    } else if (K::blank) {
+        if (frame_line && dot >= 257) {
+            ppu.oam_buffer_in = ppu.oam[ppu.oam_addr];
+            if (dot <= 320) {
+                ppu.cur_has_s0 = ppu.next_has_s0;
+            } else if (dot == 339) {
+                memset(ppu.spr_x, 0, sizeof ppu.spr_x);
+            }
+        }
+    } else if (!K::in_vblank) {
+        const bool pal_eval = !K::visible && ppu_pal_eval_line();
+        if (frame_line) {
+            ppu_sprite_step(!K::visible && line == pre);
+        } else if (pal_eval) {
+            if (dot <= 64) {
+                ppu_sprite_clear_step(false);
+            } else if (dot <= 256) {
+                ppu_sprite_eval_step(false);
+            } else if (dot <= 320) {
+                ppu.oam_addr = 0;
+            }
+        }
+        if ((dot == 63 || dot == 255 || dot == 339) &&
+            ((frame_line && (K::calm || ppu.eval_bg || ppu.eval_spr)) || pal_eval)) {
+            ppu.oam2_reset = 3;
         }
     }
-    if ((dot == 63 || dot == 255 || dot == 339) &&
-        ((frame_line && (ppu.eval_bg || ppu.eval_spr)) || pal_eval)) {
-        ppu.oam2_reset = 3;
-    }
 
-    if (align == 1) {
+    if (!K::settled && align == 1) {
         ppu.eval_bg = ppu.show_bg;
         ppu.eval_spr = ppu.show_spr;
     }
 
-    if (ppu_rendering()) {
+    if (K::calm || K::in_vblank) {
+        // Rendering stays on and the count is already at its top.
+    } else if (!K::blank && ppu_rendering()) {
         if (ppu.render_count < 5) ppu.render_count++;
     } else {
         ppu.vbus = ppu.v;
         ppu.render_count = 0;
     }
 
-    if (ppu.w2001_delay && --ppu.w2001_delay == 0) {
-        const uint8_t value = ppu.w2001_value;
-        ppu.show_bg8 = (value >> 1) & 1;
-        ppu.show_spr8 = (value >> 2) & 1;
-        ppu.show_bg = ppu.instant_bg = (value >> 3) & 1;
-        ppu.show_spr = ppu.instant_spr = (value >> 4) & 1;
-    }
-    if (ppu.w2001_oam_delay && --ppu.w2001_oam_delay == 0) {
-        if (ppu.w2001_was_rendering && !(ppu.w2001_value & 0x18) && frame_line &&
-            !ppu.oamc_pending) {
-            ppu.oamc_disabled = 1;
+    if (!K::settled) {
+        if (ppu.w2001_delay && --ppu.w2001_delay == 0) {
+            const uint8_t value = ppu.w2001_value;
+            ppu.show_bg8 = (value >> 1) & 1;
+            ppu.show_spr8 = (value >> 2) & 1;
+            ppu.show_bg = ppu.instant_bg = (value >> 3) & 1;
+            ppu.show_spr = ppu.instant_spr = (value >> 4) & 1;
         }
-    }
-    if (ppu.w2001_emph_delay && --ppu.w2001_emph_delay == 0) {
-        ppu.emphasis = ppu.w2001_value >> 5;
-        ppu.greyscale = ppu.w2001_value & 1;
+        if (ppu.w2001_oam_delay && --ppu.w2001_oam_delay == 0) {
+            if (ppu.w2001_was_rendering && !(ppu.w2001_value & 0x18) && frame_line &&
+                !ppu.oamc_pending) {
+                ppu.oamc_disabled = 1;
+            }
+        }
+        if (ppu.w2001_emph_delay && --ppu.w2001_emph_delay == 0) {
+            ppu.emphasis = ppu.w2001_value >> 5;
+            ppu.greyscale = ppu.w2001_value & 1;
+        }
     }
 
     shift_pipelines();
 
-    if ((frame_line || (line == 240 && dot == 0)) && (ppu.eval_bg || ppu.eval_spr) &&
-        (dot <= 256 || dot >= 321)) {
-        ppu_fetch_step();
-        mapper_fetch_commit(0);
+    // The background fetch, with the board's look at it.
+    if (K::middle) {
+        ppu_fetch_dot<true>(old_dot & 7);
+        if (steady_line.fetch_commit) mapper_fetch_commit(0);
+    } else if (K::calm && !K::in_vblank) {
+        if (dot <= 256 || dot >= 321) {
+            if (dot <= 336) {
+                ppu_fetch_dot<true>((dot - 1u) & 7);
+            } else {
+                ppu_fetch_step();
+            }
+            if (steady_line.fetch_commit) mapper_fetch_commit(0);
+        }
+    } else if (!K::blank && !K::in_vblank) {
+        if ((frame_line || (line == 240 && dot == 0)) && (ppu.eval_bg || ppu.eval_spr) &&
+            (dot <= 256 || dot >= 321)) {
+            ppu_fetch_step();
+            mapper_fetch_commit(0);
+        }
     }
 
-    if (dot >= 1 && dot <= 256) {
-        if (line < 240) compose_pixel();
-        if (frame_line) sprite_units_step();
+    if (!K::in_vblank) {
+        if (K::middle || (dot >= 1 && dot <= 256)) {
+            if (K::blank && visible_line && dot == 1) write_line_record();
+            if (visible_line) compose_pixel_at(K::calm, K::blank);
+            if (frame_line) sprite_units_at(K::calm, K::blank);
+        }
+        if (visible_line && (K::middle || (dot >= 4 && dot <= 259))) {
+            if (K::calm) {
+                pixel_output_at(true);
+            } else {
+                pixel_output();
+            }
+        }
     }
-    if (line < 240 && dot >= 4 && dot <= 259) pixel_output();
 
-    if (ppu.pd_rb) {
+    if (!K::settled && !K::in_vblank && ppu.pd_rb) {
         ppu.read_buffer = ppu_bus_access();
         if (ppu.ale) ppu.octal_latch = (uint8_t)ppu.vbus;
     }
@@ -748,25 +855,46 @@ static void full_first_half(void) {
     decay_tick();
 }
 
-static void full_second_half(void) {
-    const uint16_t line = ppu.scanline;
+template <unsigned FACTS>
+__attribute__((always_inline)) static inline void second_half(void) {
+    using K = Known<FACTS>;
+
     const uint16_t dot = ppu.dot;
-    const bool rendering = ppu_rendering();
-    if ((line < 240 || line == ppu_prerender_line()) && rendering &&
-        ((dot >= 1 && dot <= 257) || (dot >= 321 && dot <= 336))) {
-        shift_background();
+    const bool rendering = K::calm || (!K::blank && ppu_rendering());
+    if (!K::in_vblank && !K::blank) {
+        const uint16_t line = ppu.scanline;
+        const bool frame_line = K::visible || line < 240 || line == ppu_prerender_line();
+        if (K::middle || (frame_line && rendering &&
+                       ((dot >= 1 && dot <= 257) || (dot >= 321 && dot <= 336)))) {
+            shift_background();
+        }
     }
     oam2_reset_step();
-    if (ppu.commit) commit_fetch();
-    if (ppu.eval_bg || ppu.eval_spr || rendering || ppu_pal_eval_line()) {
+    if (!K::blank && ppu.commit) commit_fetch();
+    if (K::calm || (!K::blank && (ppu.eval_bg || ppu.eval_spr || rendering || ppu_pal_eval_line()))) {
         ppu.oam_buffer = ppu.oam_buffer_in;
     }
-    vset_step();
+    if (K::calm) {
+        // No vertical-blank set is on its way.
+        ppu.vset = 0;
+        ppu.vset_latch2 = 0;
+    } else {
+        vset_step();
+    }
     sprite0_pipeline_step();
-    ppu_port_second_half();
+    if (K::calm || K::blank) {
+        ppu_port_second_half_idle();
+        // The quiet condition holds the latches at rest, as the full step
+        // would find them.
+        if (K::blank) ppu_port_idle = 1;
+    } else {
+        ppu_port_second_half();
+    }
 }
 
-// ---- the quiet path: rendering off, nothing pending -------------------------
+// ---- the guards ---------------------------------------------------------------
+// The quiet form's: rendering off, no register effect waiting, the data
+// port's latches at rest.
 static bool quiet_condition(void) {
     // The 2C07 evaluates sprites on lines 265-310 even while blanking; the
     // step into line 265 is one of those steps too.
@@ -781,56 +909,8 @@ static bool quiet_condition(void) {
     return !busy && ppu.rl[1] && ppu.rl[3] && ppu.wl[1] && ppu.wl[3];
 }
 
-static void quiet_first_half(void) {
-    line_counter_step();
-    const uint16_t line = ppu.scanline;
-    const uint16_t dot = ppu.dot;
-    const bool frame_line = line < 240 || line == ppu_prerender_line();
-    ppu.blnk_latch = 1;
-    ppu.pal_enable = (ppu.vbus & 0x3F00) == 0x3F00;
-    ppu.rd = 0;
-    mapper_read_strobe(0);
-    ppu.oam_latch = ppu.oam_buffer;
-    ppu.ale = 0;
-    ppu.copy_v = 0;
-    if (ppu.oam2_reset) ppu.oam2_reset--;
-    if (frame_line && dot >= 257) {
-        ppu.oam_buffer_in = ppu.oam[ppu.oam_addr];
-        if (dot <= 320) {
-            ppu.cur_has_s0 = ppu.next_has_s0;
-        } else if (dot == 339) {
-            memset(ppu.spr_x, 0, sizeof ppu.spr_x);
-        }
-    }
-    shift_pipelines();
-    ppu.render_count = 0;
-    ppu.vbus = ppu.v;
-    if (dot >= 1 && dot <= 256) {
-        if (line < 240) {
-            if (dot == 1) write_line_record();
-            compose_blank_pixel();
-        }
-        if (frame_line) {
-            const uint64_t xs = load8(ppu.spr_x);
-            if (xs) store8(ppu.spr_x, xs - ((~zero_bytes(xs) & BYTE_TOP) >> 7));
-        }
-    }
-    if (line < 240 && dot >= 4 && dot <= 259) pixel_output();
-    decay_tick();
-}
-
-static void quiet_second_half(void) {
-    oam2_reset_step();
-    vset_step();
-    sprite0_pipeline_step();
-    ppu.ale = 0;
-    ppu.wr = 0;
-    ppu_port_idle = 1; // the latches are at rest, as the full step would find
-}
-
-// ---- the steady path: dots 9-253 of a rendered line, nothing pending ----------
-// The steady guard without its dot range: a visible line in which nothing
-// waits. Once it holds, only a register access or the line's end can undo it.
+// A calm visible line: nothing waits, so only a register access or the
+// line's end can undo it. The steady form takes its middle.
 static bool calm_guard(void) {
     if (ppu.scanline >= 240) return false;
     if (!ppu_rendering() || !ppu_port_idle || ppu.render_count != 5) return false;
@@ -844,139 +924,9 @@ static bool calm_guard(void) {
     return !busy && ppu.vset_latch1;
 }
 
-static inline bool steady_dots(void) { return ppu.dot >= 8 && ppu.dot <= 252; }
-
-// The background fetch of a dot in the middle of a rendered line with the
-// data port at rest, by fetch phase ((dot - 1) & 7): the read strobe is high
-// on the data phases and the address strobe on the address phases, so every
-// address phase leaves its low byte in the octal latch and no data phase
-// touches it. The address phases choose their address without branches: the
-// phase changes every dot, which a branch predictor follows poorly between
-// the rest of the machine's work.
-__attribute__((always_inline)) static inline void steady_fetch(unsigned phase) {
-    const uint16_t v = ppu.v;
-    if (phase & 1) {
-        if (phase & 4) {
-            ppu.fetch_data = ppu_pattern_read();
-        } else {
-            const uint16_t tile = (uint16_t)(0x2000 | (v & 0x0F00));
-            const uint16_t attr = (uint16_t)(0x2300 | (v & 0x0C00));
-            ppu.fetch_data = ppu_nametable_read((uint16_t)((phase & 2 ? attr : tile) | ppu.octal_latch));
-        }
-        ppu.commit |= (uint8_t)(1u << (phase >> 1)); // 1 tile, 2 attribute, 4 low, 8 high
-        return;
-    }
-    const uint16_t tile = (uint16_t)(0x2000 | (v & 0x0FFF));
-    const uint16_t attr = (uint16_t)(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 7));
-    const uint16_t pattern = ppu_background_pattern_address((phase >> 1) & 1);
-    const uint16_t vbus = phase & 4 ? pattern : phase & 2 ? attr : tile;
-    ppu.par_chr = phase & 4 ? pattern : ppu.par_chr;
-    ppu.vbus = vbus;
-    ppu.octal_latch = (uint8_t)vbus;
-}
-
-static inline void steady_first_half(void) {
-    const uint16_t old_dot = ppu.dot++;
-    if (zapper.port) zapper.dot_counter++;
-    ppu.overflow_late = ppu.overflow;
-    const uint8_t rd = old_dot & 1;
-    ppu.rd = rd;
-    mapper_read_strobe(rd);
-    ppu.ale = !rd;
-    ppu.blnk_latch = 0;
-    ppu.pal_enable = 0;
-    ppu.oam_latch = ppu.oam_buffer;
-    ppu.copy_v = 0;
-    if (ppu.oam2_reset) ppu.oam2_reset--;
-    ppu_sprite_step_steady(!rd);
-    if (ppu.dot == 63) ppu.oam2_reset = 3;
-    shift_pipelines();
-    steady_fetch(old_dot & 7);
-    if (steady_line.fetch_commit) mapper_fetch_commit(0);
-    compose_pixel_at(true);
-    sprite_units_at(true);
-    pixel_output_at(true);
-    decay_tick();
-}
-
-
-// ---- the full path on a calm line ------------------------------------------------
-// The full path's steps at the dots of a visible line outside the steady
-// range (0-7 and 253-340, the line's end excluded) while the calm guard holds:
-// what the full half steps do there with every pending effect absent.
-// Forcing the full path bypasses this, so the reference stays the full steps.
-
-static inline void calm_first_half(void) {
-    const uint16_t old_dot = ppu.dot;
-    if (old_dot == 256) {
-        ppu_vertical_increment();
-    } else if (old_dot == 257) {
-        ppu.v = (uint16_t)((ppu.v & 0x7BE0) | (ppu.t & 0x041F));
-    }
-    const uint16_t dot = ++ppu.dot;
-    ppu.vset_latch1 = 1;
-    ppu.overflow_late = ppu.overflow;
-    if (zapper.port) zapper.dot_counter++;
-    if (dot == 1) write_line_record();
-    const uint8_t rd = old_dot & 1;
-    ppu.blnk_latch = 0;
-    ppu.pal_enable = 0;
-    ppu.rd = rd;
-    mapper_read_strobe(rd);
-    ppu.ale = !rd;
-    ppu.oam_latch = ppu.oam_buffer;
-    ppu.copy_v = 0;
-    if (ppu.oam2_reset) ppu.oam2_reset--;
-    ppu_sprite_step(false);
-    if (dot == 63 || dot == 255 || dot == 339) ppu.oam2_reset = 3;
-    shift_pipelines();
-    if (dot <= 256 || dot >= 321) {
-        if (dot <= 336) {
-            steady_fetch((dot - 1u) & 7);
-        } else {
-            ppu_fetch_step();
-        }
-        if (steady_line.fetch_commit) mapper_fetch_commit(0);
-    }
-    if (dot <= 256) {
-        compose_pixel_at(true);
-        sprite_units_at(true);
-    }
-    if (dot >= 4 && dot <= 259) pixel_output_at(true);
-    decay_tick();
-}
-
-// The second half of a steady or calm dot, apart from the background shift:
-// only its latches and bus moves. Forced inline: with several callers the
-// compiler keeps it out of line, which costs a fifth of the rendering-off
-// frame.
-__attribute__((always_inline)) static inline void calm_second_half_latches(void) {
-    oam2_reset_step();
-    if (ppu.commit) commit_fetch();
-    ppu.oam_buffer = ppu.oam_buffer_in;
-    ppu.vset = 0;
-    ppu.vset_latch2 = 0;
-    sprite0_pipeline_step();
-    ppu.ale = 0;
-    ppu.wr = 0;
-}
-
-// The steady second half: every steady dot shifts the background. Its guard
-// holds the delayed vertical-blank set at rest, so clearing it is a no-op.
-static inline void steady_second_half(void) {
-    shift_background();
-    calm_second_half_latches();
-}
-
-static inline void calm_second_half(void) {
-    const uint16_t dot = ppu.dot;
-    if ((dot >= 1 && dot <= 257) || (dot >= 321 && dot <= 336)) shift_background();
-    calm_second_half_latches();
-}
-
-// The same for a vertical-blank line with rendering on (NTSC 242-259, PAL
-// 242-263: away from the flag dots of lines 241 and 260 and the 2C07's
-// evaluation lines), where the full steps only count, latch and decay.
+// A calm vertical-blank line with rendering on (NTSC 242-259, PAL 242-263:
+// away from the flag dots of lines 241 and 260 and the 2C07's evaluation
+// lines), where the steps only count, latch and decay.
 static bool calm_vblank_guard(void) {
     const uint16_t line = ppu.scanline;
     if (line < 242 || line > (region.pal ? 263 : 259)) return false;
@@ -988,28 +938,13 @@ static bool calm_vblank_guard(void) {
     return !busy;
 }
 
-static inline void calm_vblank_first_half(void) {
-    ppu.dot++;
-    ppu.vset_latch1 = 1;
-    ppu.overflow_late = ppu.overflow;
-    if (zapper.port) zapper.dot_counter++;
-    ppu.blnk_latch = 1;
-    ppu.pal_enable = (ppu.vbus & 0x3F00) == 0x3F00;
-    ppu.rd = 0;
-    mapper_read_strobe(0);
-    ppu.ale = 0;
-    ppu.oam_latch = ppu.oam_buffer;
-    ppu.copy_v = 0;
-    if (ppu.oam2_reset) ppu.oam2_reset--;
-    shift_pipelines();
-    decay_tick();
-}
-
+static inline bool steady_dots(void) { return ppu.dot >= 8 && ppu.dot <= 252; }
 static inline bool on_calm_line(void) { return calm_line == ppu.scanline; }
 
-// ---- the half steps -----------------------------------------------------------
-// The path after a full half step: undecided with rendering off, else steady
-// when its guard holds.
+// ---- choosing the form -----------------------------------------------------------
+// After a full half step: undecided with rendering off, steady once a calm
+// visible line reaches its middle. A line found calm keeps what stays fixed
+// over it for the calm forms.
 __attribute__((always_inline)) static inline uint8_t path_after_full(uint8_t otherwise) {
     if (!ppu_rendering()) return PATH_UNDECIDED;
     if (ppu.scanline >= 240) {
@@ -1040,9 +975,14 @@ static inline void bus_watch(void) {
     if (cart.watches_ppu_bus) mapper_ppu_bus_watch(ppu.vbus);
 }
 
-// The paths other than the steady one apart, so that the steady half steps
-// keep only the registers they need.
-__attribute__((noinline)) static void other_first_half_step(void) {
+// The full form out of line: inlined into the choice below it would make
+// every quiet or calm half step pay for the registers the full one needs.
+__attribute__((noinline)) static void full_first_half(void) { first_half<FULL_FORM>(); }
+__attribute__((noinline)) static void full_second_half(void) { second_half<FULL_FORM>(); }
+
+// Every first half off the steady form, apart, so that the steady form keeps
+// only the registers it needs.
+__attribute__((noinline, aligned(64))) static void first_half_off_steady(void) {
     if (force_full) {
         full_first_half();
     } else {
@@ -1050,13 +990,13 @@ __attribute__((noinline)) static void other_first_half_step(void) {
             decide_quiet_or_full();
         }
         if (path_selector == PATH_QUIET) {
-            quiet_first_half();
+            first_half<QUIET_FORM>();
         } else {
             if (on_calm_line() && ppu.dot != 340) {
                 if (ppu.scanline < 240) {
-                    calm_first_half();
+                    first_half<FULL_ON_CALM_LINE>();
                 } else {
-                    calm_vblank_first_half();
+                    first_half<FULL_ON_CALM_VBLANK_LINE>();
                 }
             } else {
                 // The line ends here: the next one finds its own guard.
@@ -1069,30 +1009,30 @@ __attribute__((noinline)) static void other_first_half_step(void) {
     bus_watch();
 }
 
-void ppu_dot_first_half(void) {
-    // The steady path first: it carries most of a rendered frame.
+__attribute__((aligned(64))) void ppu_dot_first_half(void) {
+    // The steady form first: it carries most of a rendered frame.
     if (path_selector != PATH_STEADY || ppu.dot >= 253) {
-        other_first_half_step();
+        first_half_off_steady();
         return;
     }
-    steady_first_half();
+    first_half<STEADY_FORM>();
     bus_watch();
 }
 
-__attribute__((noinline)) static void other_second_half_step(void) {
+__attribute__((noinline, aligned(64))) static void second_half_off_steady(void) {
     if (force_full) {
         full_second_half();
         return;
     }
     if (path_selector == PATH_UNDECIDED) decide_quiet_or_full();
     if (path_selector == PATH_QUIET) {
-        quiet_second_half();
+        second_half<QUIET_FORM>();
     } else {
         if (on_calm_line()) {
             if (ppu.scanline < 240) {
-                calm_second_half();
+                second_half<FULL_ON_CALM_LINE>();
             } else {
-                calm_second_half_latches();
+                second_half<FULL_ON_CALM_VBLANK_LINE>();
             }
         } else {
             full_second_half();
@@ -1101,12 +1041,12 @@ __attribute__((noinline)) static void other_second_half_step(void) {
     }
 }
 
-void ppu_dot_second_half(void) {
+__attribute__((aligned(64))) void ppu_dot_second_half(void) {
     if (path_selector != PATH_STEADY) {
-        other_second_half_step();
+        second_half_off_steady();
         return;
     }
-    steady_second_half();
+    second_half<STEADY_FORM>();
 }
 
 void ppu_force_full_path(bool on) {

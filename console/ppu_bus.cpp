@@ -18,19 +18,11 @@ static inline bool board_picks_nt_page(uint16_t mapper) {
     return mapper < 256 && (own_nt_page_boards[mapper >> 6] >> (mapper & 63) & 1);
 }
 
-// The CIRAM page of a nametable address by mirroring mode: (vbus >> shift)
-// & mask | fixed (horizontal, vertical, one-screen lower, one-screen upper).
-static const uint8_t mirror_shift[4] = {1, 0, 0, 0};
-static const uint16_t mirror_mask[4] = {0x400, 0x400, 0, 0};
-static const uint16_t mirror_fixed[4] = {0, 0, 0, 0x400};
-
 // The CIRAM page (0, 0x400, or up to 0xC00 with four-screen) of a
 // nametable address.
 __attribute__((always_inline)) static inline uint32_t ciram_page(uint16_t vbus) {
     if (board_picks_nt_page(cart.mapper)) return mapper_ciram_a10(vbus) & 0x0C00;
-    if (cart.header.four_screen) return vbus & 0x0C00;
-    const unsigned m = cart.mirroring <= MIRROR_ONE_HIGH ? cart.mirroring : (unsigned)MIRROR_ONE_LOW;
-    return ((uint32_t)(vbus >> mirror_shift[m]) & mirror_mask[m]) | mirror_fixed[m];
+    return mirroring_ciram_page(cart.mirroring, cart.header.four_screen, vbus);
 }
 
 __attribute__((always_inline)) static inline uint32_t ciram_index(uint16_t vbus) {
@@ -107,50 +99,27 @@ static inline uint8_t pattern_cycle(void) {
 
 uint8_t ppu_pattern_read(void) { return pattern_cycle(); }
 
-void ppu_fetch_phase(int phase) {
-    const uint16_t v = ppu.v;
-    if (phase & 1) {
-        // Data phases: the memory cycle at the address latched before.
-        if (phase == 1) {
-            ppu.vbus = (uint16_t)(0x2000 | (v & 0x0F00) | ppu.octal_latch);
-            ppu.fetch_data = bus_cycle();
-        } else if (phase == 3) {
-            ppu.vbus = (uint16_t)(0x2300 | (v & 0x0C00) | ppu.octal_latch);
-            ppu.fetch_data = bus_cycle();
-        } else {
-            ppu.fetch_data = pattern_cycle();
-        }
-        ppu.commit |= (uint8_t)(1 << (phase >> 1)); // 1 tile, 2 attribute, 4 low, 8 high
-    } else if (phase >= 4) {
-        ppu_pattern_address_plane(phase == 6);
-        ppu.vbus = ppu.par_chr;
-    } else if (phase == 0) {
-        ppu.vbus = (uint16_t)(0x2000 | (v & 0x0FFF));
-    } else {
-        ppu.vbus = (uint16_t)(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 7));
-    }
-}
+void ppu_fetch_phase(int phase) { ppu_fetch_phase_bus<false>((unsigned)phase); }
 
 void ppu_fetch_step(void) {
     const uint16_t dot = ppu.dot;
-    if (dot == 0 || dot >= 337) {
-        if (ppu.rd) ppu.octal_latch = (uint8_t)ppu.vbus;
-        switch (dot) {
-        case 0:
-            ppu_pattern_address_plane(0);
-            if (ppu.scanline != ppu_prerender_line()) ppu.vbus = ppu.par_chr;
-            break;
-        case 338:
-            ppu.vbus = (uint16_t)(0x2000 | (ppu.v & 0x0FFF));
-            ppu.fetch_data = bus_cycle();
-            ppu.commit |= 1;
-            break;
-        case 340: ppu.fetch_data = bus_cycle(); break;
-        default: ppu.vbus = (uint16_t)(0x2000 | (ppu.v & 0x0FFF)); break; // 337, 339
-        }
-    } else {
-        if (ppu.ale && ppu.rd) ppu.octal_latch = (uint8_t)ppu.vbus;
-        ppu_fetch_phase((dot - 1) & 7);
+    if (dot != 0 && dot < 337) {
+        ppu_fetch_dot<false>((dot - 1u) & 7);
+        return;
+    }
+    if (ppu.rd) ppu.octal_latch = (uint8_t)ppu.vbus;
+    switch (dot) {
+    case 0:
+        ppu_pattern_address_plane(0);
+        if (ppu.scanline != ppu_prerender_line()) ppu.vbus = ppu.par_chr;
+        break;
+    case 338:
+        ppu.vbus = (uint16_t)(0x2000 | (ppu.v & 0x0FFF));
+        ppu.fetch_data = bus_cycle();
+        ppu.commit |= 1;
+        break;
+    case 340: ppu.fetch_data = bus_cycle(); break;
+    default: ppu.vbus = (uint16_t)(0x2000 | (ppu.v & 0x0FFF)); break; // 337, 339
     }
     if (ppu.ale && !ppu.rd) ppu.octal_latch = (uint8_t)ppu.vbus;
 }
@@ -185,14 +154,12 @@ void ppu_vertical_increment(void) {
 }
 
 void ppu_port_first_half(bool blanking, bool odd) {
-    ppu.blnk_latch = blanking;
-    ppu.pal_enable = blanking && (ppu.vbus & 0x3F00) == 0x3F00;
     if (ppu_port_idle) {
-        ppu.rd = !blanking && odd;
-        mapper_read_strobe(ppu.rd);
-        ppu.ale = !blanking && !odd;
+        ppu_port_first_half_idle(blanking, odd);
         return;
     }
+    ppu.blnk_latch = blanking;
+    ppu.pal_enable = blanking && (ppu.vbus & 0x3F00) == 0x3F00;
     ppu.rl[0] = ppu.rd_sr;
     ppu.rl[2] = !ppu.rl[1];
     ppu.rl[4] = !ppu.rl[3];
@@ -214,8 +181,7 @@ void ppu_port_first_half(bool blanking, bool odd) {
 
 void ppu_port_second_half(void) {
     if (ppu_port_idle) {
-        ppu.ale = 0;
-        ppu.wr = 0;
+        ppu_port_second_half_idle();
         return;
     }
     if (ppu.tstep_latch || ppu.pd_rb) {

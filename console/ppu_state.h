@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "console/machine.h"
+#include "console/mapper.h"
 #include "console/ppu.h"
 
 // The chip's state record. Its bytes are the "PPU " state section, so the
@@ -226,9 +227,63 @@ static inline void ppu_pattern_address_plane(unsigned plane) {
 }
 // The data phase of a pattern fetch: the bus access at par_chr's page.
 uint8_t ppu_pattern_read(void);
+// The bus moves of a background fetch phase ((dot - 1) & 7, dots 1-256 and
+// 321-336): the data phases read at the address latched before (tile,
+// attribute, low and high plane) and mark what the second half commits; the
+// address phases put the next address on the bus. The address is chosen
+// without branches: the phase changes every dot, which a branch predictor
+// follows poorly between the rest of the machine's work. latch_address: the
+// octal latch takes the address as it goes out (ALE high with RD low, as on
+// every address phase while the data port is at rest).
+template <bool latch_address>
+__attribute__((always_inline)) static inline void ppu_fetch_phase_bus(unsigned phase) {
+    const uint16_t v = ppu.v;
+    if (phase & 1) {
+        if (phase & 4) {
+            ppu.fetch_data = ppu_pattern_read();
+        } else {
+            const uint16_t tile = (uint16_t)(0x2000 | (v & 0x0F00));
+            const uint16_t attr = (uint16_t)(0x2300 | (v & 0x0C00));
+            ppu.fetch_data = ppu_nametable_read((uint16_t)((phase & 2 ? attr : tile) | ppu.octal_latch));
+        }
+        ppu.commit |= (uint8_t)(1u << (phase >> 1)); // 1 tile, 2 attribute, 4 low, 8 high
+        return;
+    }
+    const uint16_t tile = (uint16_t)(0x2000 | (v & 0x0FFF));
+    const uint16_t attr = (uint16_t)(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 7));
+    const uint16_t pattern = ppu_background_pattern_address((phase >> 1) & 1);
+    const uint16_t vbus = phase & 4 ? pattern : phase & 2 ? attr : tile;
+    ppu.par_chr = phase & 4 ? pattern : ppu.par_chr;
+    ppu.vbus = vbus;
+    if (latch_address) ppu.octal_latch = (uint8_t)vbus;
+}
+// One dot of the background fetch with the octal latch: it takes the bus's
+// low byte while ALE is high, before the data phase's access with RD high,
+// after the address phase's move with RD low. With the data port at rest
+// (idle) ALE is high exactly on the address phases and RD on the data ones.
+template <bool Idle>
+__attribute__((always_inline)) static inline void ppu_fetch_dot(unsigned phase) {
+    if (!Idle && ppu.ale && ppu.rd) ppu.octal_latch = (uint8_t)ppu.vbus;
+    ppu_fetch_phase_bus<Idle>(phase);
+    if (!Idle && ppu.ale && !ppu.rd) ppu.octal_latch = (uint8_t)ppu.vbus;
+}
 // odd: the dot just left was odd (a data half of the fetch rhythm).
 void ppu_port_first_half(bool blanking, bool odd);
 void ppu_port_second_half(void);
+// The same with every $2007 latch at rest: only the fetch rhythm drives the
+// strobes (none while blanking), and the palette range shows through while
+// blanking.
+__attribute__((always_inline)) static inline void ppu_port_first_half_idle(bool blanking, bool odd) {
+    ppu.blnk_latch = blanking;
+    ppu.pal_enable = blanking && (ppu.vbus & 0x3F00) == 0x3F00;
+    ppu.rd = !blanking && odd;
+    mapper_read_strobe(ppu.rd);
+    ppu.ale = !blanking && !odd;
+}
+__attribute__((always_inline)) static inline void ppu_port_second_half_idle(void) {
+    ppu.ale = 0;
+    ppu.wr = 0;
+}
 // The fine-Y/coarse-Y step of v (also taken by $2007 accesses while rendering).
 void ppu_vertical_increment(void);
 

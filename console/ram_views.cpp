@@ -44,6 +44,12 @@ void ram_view_store_watch(uint16_t row, uint8_t value) {
     (void)value;
 }
 
+bool ram_view_watched(uint16_t row) {
+    // No view covers a byte of the disk RAM.
+    (void)row;
+    return false;
+}
+
 void ram_views_invalidate_all(void) {
     cyc_ram_code_dirty = 0;
 }

@@ -14,6 +14,9 @@ int ram_view_lookup(uint16_t pc);
 void ram_views_run(int view);
 // Called by the bus for a store that changes a watched RAM byte.
 void ram_view_store_watch(uint16_t row, uint8_t value);
+// Whether the write-watch map marks an index row of $6000-$FFFF (row =
+// address - $5800, the disk system's RAM); the disk RAM's stores ask it.
+bool ram_view_watched(uint16_t row);
 // After a state load: every view unknown again, cyc_ram_code_dirty = 0.
 void ram_views_invalidate_all(void);
 int ram_views_count(void);

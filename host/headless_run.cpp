@@ -6,6 +6,10 @@
 
 #include "console/build_identity.h"
 #include "console/cart.h"
+#include "console/disk_commands.h"
+#include "console/fds_drive.h"
+#include "console/fds_hle.h"
+#include "console/fds_save.h"
 #include "console/event_ring.h"
 #include "console/frame_runner.h"
 #include "console/host_interface.h"
@@ -44,6 +48,9 @@ struct HeadlessRun {
     long first_frame; // the frame a loaded state continues at, else 0
     uint8_t *state;   // --load-state's file, read with the inputs, until applied
     size_t state_size;
+    double started;    // seconds, at the first frame
+    long load_frames;  // of a disk program, inside fast-load spans
+    double load_seconds;
     int exit_code;    // 2 once any output failed
 };
 
@@ -247,17 +254,16 @@ bool start_outputs(HeadlessRun *run) {
                                        (uint32_t)o->spam_seed, !o->spam_no_dpad, stdout))
         return false;
     if (o->load_state && !load_start_state(run)) return false;
+    disk_events_skip_before(run->first_frame);
     if (o->zapper_input) zapper_input_skip_before(run->first_frame);
-    if (o->extra_scanlines >= 0 && !hw_set_extra_scanlines((uint32_t)o->extra_scanlines)) {
-        fputs("--extra-scanlines requires an MMC1 or MMC3 cartridge\n", stderr);
-        return false;
-    }
-    return true;
+    return run_apply_extra_scanlines(o);
 }
 
 void run_frames(HeadlessRun *run, long *frame_out) {
     const RunOptions *o = run->options;
+    const bool disk = cart_is_fds();
     double deadline = clock_seconds();
+    run->started = deadline;
     long f = run->first_frame;
     // AccuracyCoin runs end with the driver, or at --frames when it is given.
     for (; o->acccoin ? !run->driver.done && (!o->frames_given || f < o->frames) : f < o->frames;
@@ -275,14 +281,26 @@ void run_frames(HeadlessRun *run, long *frame_out) {
         }
         cyc_trace_file = (f == o->trace_frame) ? run->trace_file : nullptr;
         if (o->zapper_input) zapper_input_apply(f);
+        disk_events_apply(f);
+        if (disk) disk_tick(disk_frame_milliseconds(f), f);
 
+        const double frame_start = clock_seconds();
         game_ext_pre_frame();
         frame_log_frame_begin(f);
         run_frame();
         cyc_trace_file = nullptr;
         game_ext_post_frame();
+        disk_autosave_frame(f + 1);
 
-        if (o->realtime) {
+        // Frames inside a fast-load span run as fast as they can.
+        const bool fast = disk && fds_hle_fast_loading();
+        if (fast) {
+            run->load_frames += 1;
+            run->load_seconds += clock_seconds() - frame_start;
+        }
+        if (o->realtime && fast) {
+            deadline = clock_seconds();
+        } else if (o->realtime) {
             deadline += hw_frame_period();
             wait_for(deadline);
         }
@@ -304,6 +322,33 @@ void run_frames(HeadlessRun *run, long *frame_out) {
         if (o->save_state_count > 0 && !save_states_of_frame(o, f)) run->exit_code = 2;
     }
     *frame_out = f;
+}
+
+const char *plural(unsigned n) {
+    return n == 1 ? "" : "s";
+}
+
+// A disk program's end: the disk save (reason exit), then the drive's and
+// the fast load's lines.
+void finish_disk(HeadlessRun *run) {
+    const RunOptions *o = run->options;
+    if (!fds_disk_save_write(FDS_SAVE_EXIT)) run->exit_code = 2;
+    const char *disk_save = o->no_save ? nullptr : o->save_file;
+    const unsigned saves = fds_disk_saves_written();
+    printf("fds: side %d in the drive at exit, %u disk bytes written, %u disk save%s written%s%s, "
+           "%llu FDS events recorded\n",
+           fds_current_side(), fds_disk_bytes_written(), saves, plural(saves),
+           disk_save ? " to " : " (no --save-file: in memory only)", disk_save ? disk_save : "",
+           (unsigned long long)event_ring_recorded());
+    FdsHleStats stats;
+    fds_hle_get_stats(&stats);
+    printf("fds hle: %s; %u disk-ID request%s seen, %u auto swap%s, %u disk bump%s, %u load span%s, "
+           "%ld load frames (%.2f s at 60 fps) took %.2f s%s; run %.2f s\n",
+           fds_hle_status_text(), stats.id_requests, plural(stats.id_requests), stats.auto_swaps,
+           plural(stats.auto_swaps), stats.disk_bumps, plural(stats.disk_bumps), stats.load_spans,
+           plural(stats.load_spans), run->load_frames, run->load_frames / 60.0, run->load_seconds,
+           o->realtime ? " (paced)" : " (unpaced)", clock_seconds() - run->started);
+    fflush(stdout);
 }
 
 // The end of the run, in order; every output is tried even after one failed.
@@ -381,9 +426,22 @@ int headless_run(const RunOptions *options, const char *cart_save, const char *d
     if (options->spam) acccoin_spam_finish(&run.spam, stdout);
     print_end_of_run(&run, frames);
     fflush(stdout);
+    if (cart_is_fds()) finish_disk(&run);
     finish_outputs(&run, frames, cart_save, datach_save);
     input_script_clear();
     zapper_input_clear();
-    if (run.exit_code == 0 && options->acccoin) return acccoin_report(stdout, false, nullptr);
+    // The report stands on its own: a failed output does not hide it, though
+    // the failure's exit code wins over the report's.
+    if (options->acccoin) {
+        const int report = acccoin_report(stdout, false, nullptr);
+        if (run.exit_code == 0) return report;
+    }
     return run.exit_code;
+}
+
+bool run_apply_extra_scanlines(const RunOptions *o) {
+    if (o->extra_scanlines < 0) return true;
+    if (hw_extra_scanlines_ok() && hw_set_extra_scanlines((uint32_t)o->extra_scanlines)) return true;
+    fputs("--extra-scanlines requires an MMC1 or MMC3 cartridge\n", stderr);
+    return false;
 }

@@ -1,5 +1,7 @@
 #include "host/input_script.h"
 
+#include "console/disk_commands.h"
+
 #include <ctype.h>
 #include <errno.h>
 #include <limits.h>
@@ -110,6 +112,9 @@ void input_script_clear(void) {
     memset(script.pads, 0, sizeof script.pads);
 }
 
+// Disk commands the pad script scheduled.
+static int script_disk_events;
+
 // One line of the pad script.
 static bool read_step_line(void *path, char *line, int, bool) {
     const char *p = script_skip_blanks(line);
@@ -119,10 +124,16 @@ static bool read_step_line(void *path, char *line, int, bool) {
     if (end == p) return true;
     p = script_skip_blanks(end);
     if (strncmp(p, "DISK_", 5) == 0) {
-        // Disk commands go to the disk system, which this program does
-        // not have yet.
-        fprintf(stderr, "%s: bad disk command: %s\n", (const char *)path, p);
-        return false;
+        // A disk command: its word and, for some, a side, to the disk
+        // system's schedule.
+        char word[32], side[32];
+        const int words = sscanf(p, "%31s %31s", word, side);
+        if (!disk_command_parse(frame, word, words == 2 ? side : nullptr)) {
+            fprintf(stderr, "%s: bad disk command: %s\n", (const char *)path, p);
+            return false;
+        }
+        script_disk_events += 1;
+        return true;
     }
     InputStep step = {clamp_int32(frame), 0, 0};
     if (p[0] >= '1' && p[0] <= '4' && p[1] == ':') {
@@ -135,7 +146,6 @@ static bool read_step_line(void *path, char *line, int, bool) {
 
 // After the lines were read: the steps in frame order, or nothing at all.
 static bool finish_steps(const char *name, bool ok) {
-    const int disk_events = 0;
     if (ok && script.steps.count > 0) {
         script.order = (int *)malloc((size_t)script.steps.count * sizeof(int));
         if (!script.order) {
@@ -150,17 +160,20 @@ static bool finish_steps(const char *name, bool ok) {
         input_script_clear();
         return false;
     }
-    printf("input: %d steps, %d disk events from %s\n", script.steps.count, disk_events, name);
+    printf("input: %d steps, %d disk events from %s\n", script.steps.count, script_disk_events,
+           name);
     return true;
 }
 
 bool input_script_load(const char *path) {
     input_script_clear();
+    script_disk_events = 0;
     return finish_steps(path, script_read_file(path, "", read_step_line, (void *)path));
 }
 
 bool input_script_load_text(const char *name, const char *text, size_t size) {
     input_script_clear();
+    script_disk_events = 0;
     return finish_steps(name, script_read_text(text, size, read_step_line, (void *)name));
 }
 

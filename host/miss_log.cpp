@@ -92,9 +92,9 @@ void miss_merge_line(const char *line, uint32_t *merged, uint32_t banks) {
         p++;
         if (!miss_hex(&p, &address)) return;
         // The older form counted in banks of two 4 KB banks, told apart by
-        // address bit 12.
+        // address bit 12, wrapped by masking as the page maps wrap banks.
         if (bank >= (banks + 1) / 2) return;
-        bank = (bank * 2 + ((address >> 12) & 1)) % banks;
+        bank = (bank * 2 + ((address >> 12) & 1)) & (banks - 1);
     } else {
         p = line;
         if (!miss_hex(&p, &address) || address < 0x8000 || address > 0xFFFF) return;

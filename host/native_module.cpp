@@ -10,8 +10,8 @@
 #include "console/frame_runner.h"
 #include "console/host_interface.h"
 #include "platform/dynamic_library.h"
-#include "platform/file_path.h"
 #include "platform/file_read.h"
+#include "platform/paths.h"
 
 namespace {
 

@@ -6,23 +6,12 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "console/crc32.h"
 #include "platform/file_write.h"
 
 namespace {
 
 constexpr uint32_t png_block_max = 65535; // the largest stored deflate block
-
-struct PngCrcTable {
-    uint32_t entry[256];
-    constexpr PngCrcTable() : entry() {
-        for (uint32_t n = 0; n < 256; n++) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; k++) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            entry[n] = c;
-        }
-    }
-};
-constexpr PngCrcTable png_crc_table;
 
 void png_put32(uint8_t *out, uint32_t v) {
     out[0] = (uint8_t)(v >> 24);
@@ -31,15 +20,10 @@ void png_put32(uint8_t *out, uint32_t v) {
     out[3] = (uint8_t)v;
 }
 
-uint32_t png_crc_update(uint32_t c, const uint8_t *bytes, size_t length) {
-    for (size_t i = 0; i < length; i++) c = png_crc_table.entry[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
-    return c;
-}
-
 // A chunk written in pieces: its CRC runs over the type and every piece.
 struct PngChunkWriter {
     FILE *file;
-    uint32_t crc; // not complemented while running
+    uint32_t crc;
     bool ok;
 };
 
@@ -48,18 +32,18 @@ void png_chunk_begin(PngChunkWriter *w, const char type[4], uint32_t length) {
     png_put32(head, length);
     memcpy(head + 4, type, 4);
     w->ok = w->ok && fwrite(head, 1, 8, w->file) == 8;
-    w->crc = png_crc_update(0xFFFFFFFFu, head + 4, 4);
+    w->crc = crc32_update(0, head + 4, 4);
 }
 
 void png_chunk_data(PngChunkWriter *w, const uint8_t *data, size_t length) {
     if (length == 0) return;
     w->ok = w->ok && fwrite(data, 1, length, w->file) == length;
-    w->crc = png_crc_update(w->crc, data, length);
+    w->crc = crc32_update(w->crc, data, (uint32_t)length);
 }
 
 void png_chunk_end(PngChunkWriter *w) {
     uint8_t tail[4];
-    png_put32(tail, w->crc ^ 0xFFFFFFFFu);
+    png_put32(tail, w->crc);
     w->ok = w->ok && fwrite(tail, 1, 4, w->file) == 4;
 }
 
@@ -97,10 +81,6 @@ void png_raw_read(PngRawReader *r, uint8_t *out, uint32_t count) {
 }
 
 } // namespace
-
-uint32_t png_crc32(uint32_t crc, const uint8_t *bytes, size_t length) {
-    return png_crc_update(crc ^ 0xFFFFFFFFu, bytes, length) ^ 0xFFFFFFFFu;
-}
 
 bool png_write_chunk(FILE *file, const char type[4], const uint8_t *data, uint32_t length) {
     PngChunkWriter w = {file, 0, true};

@@ -15,5 +15,3 @@ bool png_write_rgb(const char *path, const uint32_t *pixels, int width, int heig
 // One chunk: length, type, data, CRC of type and data. False on a failed write.
 bool png_write_chunk(FILE *file, const char type[4], const uint8_t *data, uint32_t length);
 
-// The standard CRC-32 (reflected polynomial 0xEDB88320); start with 0.
-uint32_t png_crc32(uint32_t crc, const uint8_t *bytes, size_t length);

@@ -6,6 +6,8 @@
 #include <string.h>
 #include <strings.h>
 
+#include "console/fds_hle.h"
+#include "console/fds_image.h"
 #include "console/machine.h"
 #include "host/game_extension.h"
 #include "host/number_text.h"
@@ -170,10 +172,10 @@ bool apply_present_size(RunOptions *o, const OptionRow &row, char **values) {
 }
 
 bool apply_fds_boot_disk(RunOptions *o, const OptionRow &row, char **values) {
-    int side;
+    const int side = disk_side_parse(values[0]);
     if (strcasecmp(values[0], "none") == 0) {
         o->fds_boot_side = -1;
-    } else if (fds_side_parse(values[0], &side)) {
+    } else if (side >= 0) {
         o->fds_boot_side = side;
     } else {
         fputs(row.refusal, stderr);
@@ -186,7 +188,7 @@ bool apply_fds_event(RunOptions *o, const OptionRow &row, char **values) {
     const char *end = nullptr;
     long frame;
     FdsEventRequest event = {};
-    bool ok = parse_digits(values[0], &frame, &end) && *end == ':';
+    bool ok = parse_digits(values[0], &frame, &end) && *end == ':' && frame <= 0x7FFFFFFFL;
     if (ok) {
         // At most 63 characters of the action are kept and read.
         snprintf(event.text, sizeof event.text, "%s", end + 1);
@@ -199,10 +201,10 @@ bool apply_fds_event(RunOptions *o, const OptionRow &row, char **values) {
             ok = !argument;
         } else if (strcmp(event.text, "insert") == 0) {
             event.action = FDS_EVENT_INSERT;
-            ok = !argument || fds_side_parse(argument, &event.side);
+            ok = !argument || (event.side = disk_side_parse(argument)) >= 0;
         } else if (strcmp(event.text, "select") == 0) {
             event.action = FDS_EVENT_SELECT;
-            ok = argument && fds_side_parse(argument, &event.side);
+            ok = argument && (event.side = disk_side_parse(argument)) >= 0;
         } else {
             ok = false;
         }
@@ -221,9 +223,9 @@ bool apply_fds_event(RunOptions *o, const OptionRow &row, char **values) {
 }
 
 bool apply_fds_hle(RunOptions *o, const OptionRow &row, char **values) {
-    int auto_swap = -1, fast_load = -1;
+    int8_t words[2];
     const char *bad = nullptr;
-    if (!fds_hle_words(values[0], &auto_swap, &fast_load, &bad)) {
+    if (!fds_hle_words(values[0], words, &bad)) {
         fprintf(stderr, row.refusal, bad);
         return false;
     }
@@ -300,17 +302,17 @@ const OptionRow option_rows[] = {
     {"--present-every", OPT_LONG, 1, 0, FIELD(present_every), 0, nullptr, nullptr, nullptr, "N", "presentation screenshot every N frames"},
     {"--present-size", OPT_CUSTOM, 1, 0, 0, 0, nullptr, "--present-size: WxH\n", apply_present_size, "WxH", "drawable size for the fit width mode"},
     // Disk system.
-    {"--fds-bios", OPT_PATH, 1, L, FIELD(fds_bios), 0, nullptr, nullptr, nullptr, "FILE", "disk system BIOS"},
-    {"--fds-boot-disk", OPT_CUSTOM, 1, L, 0, 0, nullptr, "--fds-boot-disk: none or a side\n", apply_fds_boot_disk, "none|SIDE", "side in the drive at start"},
-    {"--fds-event", OPT_CUSTOM, 1, L, 0, 0, nullptr, "--fds-event: FRAME:eject, FRAME:insert[=SIDE] or FRAME:select=SIDE\n", apply_fds_event, "FRAME:ACTION", "disk event (repeatable)"},
-    {"--fds-profile", OPT_CHOICE, 1, L, FIELD(fds_profile), 0, fds_profile_words, "--fds-profile: mesen, mesen2 or hardware\n", nullptr, "mesen|mesen2|hardware", "drive timing profile"},
-    {"--fds-crc", OPT_CHOICE, 1, L, FIELD(fds_crc_mode), 0, fds_crc_words, "--fds-crc: computed or mesen\n", nullptr, "computed|mesen", "block CRC mode"},
-    {"--fds-crc-check", OPT_FLAG, 0, L, FIELD(fds_crc_check), 0, nullptr, nullptr, nullptr, nullptr, "check block CRCs"},
-    {"--fds-write-protect", OPT_FLAG, 0, L, FIELD(fds_write_protect), 0, nullptr, nullptr, nullptr, nullptr, "disk write-protected"},
-    {"--fds-write-at", OPT_CHOICE, 1, L, FIELD(fds_write_at), 0, fds_write_at_words, "--fds-write-at: head or mesen\n", nullptr, "head|mesen", "disk write position"},
-    {"--fds-import-ips", OPT_PATH, 1, L, FIELD(fds_import_ips), 0, nullptr, nullptr, nullptr, "FILE", "IPS patch applied to the disk"},
-    {"--fds-export-ips", OPT_PATH, 1, L, FIELD(fds_export_ips), 0, nullptr, nullptr, nullptr, "FILE", "IPS patch of the disk's changes"},
-    {"--fds-hle", OPT_CUSTOM, 1, L, 0, 0, nullptr, "--fds-hle: unknown word at '%s' (auto-swap, fast-load, all, off)\n", apply_fds_hle, "WORDS", "disk fast-load words"},
+    {"--fds-bios", OPT_PATH, 1, 0, FIELD(fds_bios), 0, nullptr, nullptr, nullptr, "FILE", "disk system BIOS"},
+    {"--fds-boot-disk", OPT_CUSTOM, 1, 0, 0, 0, nullptr, "--fds-boot-disk: none or a side\n", apply_fds_boot_disk, "none|SIDE", "side in the drive at start"},
+    {"--fds-event", OPT_CUSTOM, 1, 0, 0, 0, nullptr, "--fds-event: FRAME:eject, FRAME:insert[=SIDE] or FRAME:select=SIDE\n", apply_fds_event, "FRAME:ACTION", "disk event (repeatable)"},
+    {"--fds-profile", OPT_CHOICE, 1, 0, FIELD(fds_profile), 0, fds_profile_words, "--fds-profile: mesen, mesen2 or hardware\n", nullptr, "mesen|mesen2|hardware", "drive timing profile"},
+    {"--fds-crc", OPT_CHOICE, 1, 0, FIELD(fds_crc_mode), 0, fds_crc_words, "--fds-crc: computed or mesen\n", nullptr, "computed|mesen", "block CRC mode"},
+    {"--fds-crc-check", OPT_FLAG, 0, 0, FIELD(fds_crc_check), 0, nullptr, nullptr, nullptr, nullptr, "check block CRCs"},
+    {"--fds-write-protect", OPT_FLAG, 0, 0, FIELD(fds_write_protect), 0, nullptr, nullptr, nullptr, nullptr, "disk write-protected"},
+    {"--fds-write-at", OPT_CHOICE, 1, 0, FIELD(fds_write_at), 0, fds_write_at_words, "--fds-write-at: head or mesen\n", nullptr, "head|mesen", "disk write position"},
+    {"--fds-import-ips", OPT_PATH, 1, 0, FIELD(fds_import_ips), 0, nullptr, nullptr, nullptr, "FILE", "IPS patch applied to the disk"},
+    {"--fds-export-ips", OPT_PATH, 1, 0, FIELD(fds_export_ips), 0, nullptr, nullptr, nullptr, "FILE", "IPS patch of the disk's changes"},
+    {"--fds-hle", OPT_CUSTOM, 1, 0, 0, 0, nullptr, "--fds-hle: unknown word at '%s' (auto-swap, fast-load, all, off)\n", apply_fds_hle, "WORDS", "disk fast-load words"},
     // The game window's options.
     {"--virtual-pad", OPT_WINDOW, 1, 0, 0, 0, nullptr, nullptr, nullptr, "FILE", "virtual-controller script"},
     {"--exit-after", OPT_WINDOW, 1, 0, 0, 0, nullptr, nullptr, nullptr, "N", "end the window after frame N"},
@@ -444,63 +446,3 @@ void run_usage(FILE *out, const char *program) {
     game_options_usage(out);
 }
 
-bool fds_hle_words(const char *text, int *auto_swap, int *fast_load, const char **bad) {
-    struct HleWord {
-        const char *word;
-        int auto_swap, fast_load; // -1 leaves it
-    };
-    static const HleWord words[] = {
-        {"off", 0, 0},        {"none", 0, 0},          {"on", 1, 1},
-        {"all", 1, 1},        {"auto-swap", 1, -1},    {"no-auto-swap", 0, -1},
-        {"fast-load", -1, 1}, {"no-fast-load", -1, 0},
-    };
-    const char *p = text ? text : "";
-    for (;;) {
-        while (*p == ',' || *p == ' ' || *p == '\t' || *p == '+') p++;
-        if (!*p) return true;
-        const char *word = p;
-        while (*p && *p != ',' && *p != ' ' && *p != '\t' && *p != '+') p++;
-        const size_t length = (size_t)(p - word);
-        const HleWord *match = nullptr;
-        for (const HleWord &w : words) {
-            if (strlen(w.word) != length) continue;
-            size_t k = 0;
-            for (; k < length; k++) {
-                const char c = word[k] == '_' ? '-' : (char)tolower((unsigned char)word[k]);
-                if (c != w.word[k]) break;
-            }
-            if (k == length) {
-                match = &w;
-                break;
-            }
-        }
-        if (!match) {
-            if (bad) *bad = word;
-            return false;
-        }
-        if (match->auto_swap >= 0 && auto_swap) *auto_swap = match->auto_swap;
-        if (match->fast_load >= 0 && fast_load) *fast_load = match->fast_load;
-    }
-}
-
-bool fds_side_parse(const char *text, int *side) {
-    if (!text || !*text) return false;
-    const size_t length = strlen(text);
-    const size_t digits = strspn(text, "0123456789");
-    long value;
-    if (digits == length) {
-        if (!parse_digits(text, &value, nullptr) || value > 255) return false;
-        *side = (int)value;
-        return true;
-    }
-    // "A", "B", or a disk number and its side letter: "1A" is side 0, "1B" 1.
-    const char letter = (char)toupper((unsigned char)text[length - 1]);
-    if (digits + 1 != length || (letter != 'A' && letter != 'B')) return false;
-    long disk = 1;
-    const char *end = nullptr;
-    if (digits > 0 && (!parse_digits(text, &disk, &end) || disk < 1)) return false;
-    const long index = (disk - 1) * 2 + (letter == 'B' ? 1 : 0);
-    if (index > 255) return false;
-    *side = (int)index;
-    return true;
-}

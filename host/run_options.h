@@ -114,10 +114,3 @@ int parse_run_options(int argc, char **argv, RunOptions *options);
 // The usage text: every option, then the title's options.
 void run_usage(FILE *out, const char *program);
 
-// Disk fast-load words, separated by commas, blanks, tabs or "+", compared
-// without case and with "_" equal to "-". auto_swap and fast_load are left
-// as they are unless a word sets them. On an unknown word returns false with
-// *bad at it.
-bool fds_hle_words(const char *text, int *auto_swap, int *fast_load, const char **bad);
-// A disk side: "1A", "1B", "2A" ..., "A", "B" or 0..255. False otherwise.
-bool fds_side_parse(const char *text, int *side);

@@ -10,7 +10,7 @@
 #include "launcher/launcher_context.h"
 #include "launcher/prepare_job.h"
 #include "launcher/zel_text.h"
-#include "platform/file_path.h"
+#include "platform/paths.h"
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include "launcher/launcher_context.h"
 #include "launcher/zel_text.h"
 #include "platform/atomic_file.h"
-#include "platform/file_path.h"
 #include "platform/paths.h"
 
 namespace {

@@ -122,6 +122,27 @@ bool file_read_all(const char *path, uint64_t limit, uint8_t **data, size_t *siz
     return true;
 }
 
+bool file_read_prefix(const char *path, uint8_t *buffer, size_t capacity, size_t *length,
+                      FileReadResult *result) {
+    FileReadResult scratch;
+    FileReadResult *r = result ? result : &scratch;
+    *length = 0;
+    const int fd = file_open_regular(path, UINT64_MAX, r);
+    if (fd < 0) return false;
+    while (*length < capacity) {
+        const ssize_t got = read(fd, buffer + *length, capacity - *length);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            close(fd);
+            return file_refuse(r, FILE_READ_FAILED, errno);
+        }
+        if (got == 0) break;
+        *length += (size_t)got;
+    }
+    close(fd);
+    return true;
+}
+
 void file_read_reason(const FileReadResult *r, char *out, size_t capacity) {
     if (!out || capacity == 0) return;
     switch (r ? r->status : FILE_READ_OK) {

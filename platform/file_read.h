@@ -37,6 +37,12 @@ int file_open_regular(const char *path, uint64_t limit, FileReadResult *result);
 bool file_read_all(const char *path, uint64_t limit, uint8_t **data, size_t *size,
                    FileReadResult *result);
 
+// Reads at most `capacity` bytes from the start of a regular file of any
+// size (*length of them), for checks that refuse a file larger than they
+// read; result->size is the file's size.
+bool file_read_prefix(const char *path, uint8_t *buffer, size_t capacity, size_t *length,
+                      FileReadResult *result);
+
 // The reason of a refusal as a phrase for a message about the file: "is a
 // folder", "not a regular file", "140000000 bytes, more than the 136314880
 // such a file can be", or the system's text for the error.

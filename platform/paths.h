@@ -1,5 +1,6 @@
-// Paths the host needs from the system: its own program file, the user's
-// state folder, folder creation and whether two paths name one file.
+// Paths on the local file system: the running program's own file, the
+// user's state folder, folder creation, absolute and normalised forms, the
+// kind of entry a path names and whether two paths name one file.
 #pragma once
 
 #include <stddef.h>
@@ -29,3 +30,12 @@ bool path_normalise(const char *path, char *out, size_t capacity);
 // else by their normalised spelling. A path that cannot be normalised counts
 // as the same, so that callers refusing a match stay on the safe side.
 bool path_same_file(const char *a, const char *b);
+
+// Writes the absolute form of `path` (relative paths are taken from the
+// current directory; the file need not exist). Returns 0, or the platform
+// error number (a result that does not fit `capacity` is ENAMETOOLONG).
+int path_make_absolute(const char *path, char *out, size_t capacity);
+
+// 0 when `path` names an existing regular file; otherwise the platform error
+// number (EISDIR for a folder, EINVAL for any other kind of entry).
+int path_check_regular_file(const char *path);

@@ -10,5 +10,7 @@
 bool utf8_is_valid(const std::string &text);
 
 // The path as UTF-8; every byte that does not start a well-formed sequence
-// becomes U+FFFD, so a message always stays readable text.
+// becomes U+FFFD, so a message always stays readable text. A path is bytes
+// here, so this never fails: the failure "No se pudo convertir una ruta a
+// UTF-8." that a UTF-16 platform raises has no cause on this one.
 std::string path_utf8(const std::filesystem::path &path);

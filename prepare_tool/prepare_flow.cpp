@@ -144,6 +144,8 @@ std::string sha256_file_hex(const fs::path &path) {
     case SHA256_FILE_OK: break;
     case SHA256_FILE_NOT_OPENED:
         throw Failure(FAILURE_BAD_INPUT, "No se pudo leer: " + path_utf8(path));
+    // The Windows text names its platform provider; the hash here is the
+    // platform layer's own, so the text leaves the provider out.
     case SHA256_FILE_HASH_FAILED: throw Failure(FAILURE_RUNTIME, "Fallo el calculo SHA256.");
     case SHA256_FILE_READ_FAILED: {
         char text[320];

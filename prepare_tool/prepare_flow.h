@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/tool_profiles.h"
+#include "prepare_tool/tool_profiles.h"
 
 // The program's entry: parses the command line, prepares, reports.
 int prepare_main(int argc, char **argv);

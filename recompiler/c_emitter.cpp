@@ -3,6 +3,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+#include "console/cpu_cycle.h"
 #include "recompiler/opcode_table.h"
 
 namespace {
@@ -13,26 +14,32 @@ constexpr uint32_t PAGE_SIZE = 0x1000;
 // instruction is a place to enter it (an interrupt may return anywhere).
 constexpr uint32_t CHUNK_SIZE = 0x100;
 
+// printf into a string of whatever length the text needs.
 [[gnu::format(printf, 1, 2)]] std::string fmt(const char *format, ...) {
-    char buffer[512];
     va_list args;
     va_start(args, format);
-    vsnprintf(buffer, sizeof buffer, format, args);
+    va_list again;
+    va_copy(again, args);
+    const int length = vsnprintf(nullptr, 0, format, args);
     va_end(args);
-    return buffer;
+    std::string text(length > 0 ? (size_t)length : 0, '\0');
+    if (length > 0) vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
 }
 
+// The cycle modes as the generated C names them: the CPU's own.
 const char *mode_name(uint8_t mode) {
     switch (mode) {
-    case 0: return "CPU_PLAIN";
-    case 1: return "CPU_POLL";
-    case 2: return "CPU_POLL_KEEP";
-    case 4: return "CPU_LAST";
-    case 5: return "CPU_POLL_LAST";
-    default: return "CPU_POLL_KEEP_LAST";
+    case CPU_PLAIN: return "CPU_PLAIN";
+    case CPU_POLL: return "CPU_POLL";
+    case CPU_POLL_KEEP: return "CPU_POLL_KEEP";
+    case CPU_LAST: return "CPU_LAST";
+    case CPU_POLL_LAST: return "CPU_POLL_LAST";
+    case CPU_POLL_KEEP_LAST: return "CPU_POLL_KEEP_LAST";
     }
+    return "CPU_PLAIN";
 }
-enum : uint8_t { PLAIN = 0, POLL = 1, POLL_KEEP = 2, LAST = 4, POLL_LAST = 5, POLL_KEEP_LAST = 6 };
 
 std::string function_name(const CodePage &page) {
     return fmt("cyc_b%04X_p%d", page.bank, page.page);
@@ -49,7 +56,7 @@ class InstructionEmitter {
         const OpInfo &op = op_info(bytes_[0]);
         length_ = op.length;
         crosses_ = offset + length_ > PAGE_SIZE;
-        for (int i = 1; i < length_; i++) code_page_byte(prg, page, offset + i, &bytes_[i]);
+        for (int i = 1; i < length_ && i < 3; i++) code_page_byte(prg, page, offset + i, &bytes_[i]);
         next_ = (uint16_t)(pc_ + length_);
     }
 
@@ -69,22 +76,22 @@ class InstructionEmitter {
         case KIND_WRITE: emit_write(op); break;
         case KIND_RMW: emit_rmw(op); break;
         case KIND_ACC:
-            body(read(next1(), POLL_LAST) + ";");
+            body(read(next1(), CPU_POLL_LAST) + ";");
             body(fmt("cpu.a = %s(cpu.a);", op.action));
             go_to(next_);
             break;
         case KIND_IMPLIED:
-            body(read(next1(), POLL_LAST) + ";");
+            body(read(next1(), CPU_POLL_LAST) + ";");
             if (*op.action) body(op.action);
             go_to(next_);
             break;
         case KIND_PUSH:
-            body(read(next1(), PLAIN) + ";");
+            body(read(next1(), CPU_PLAIN) + ";");
             body(fmt("cyc_push(%s, CPU_POLL_LAST);", op.action));
             go_to(next_);
             break;
         case KIND_PULL:
-            body(read(next1(), PLAIN) + ";");
+            body(read(next1(), CPU_PLAIN) + ";");
             body("cyc_read(cpu_stack_address(cpu.s), CPU_PLAIN);");
             body("cpu.s++;");
             body(fmt("{ const uint8_t v = cyc_read(cpu_stack_address(cpu.s), CPU_POLL_LAST); "
@@ -93,46 +100,25 @@ class InstructionEmitter {
             go_to(next_);
             break;
         case KIND_BRANCH: emit_branch(op); break;
-        case KIND_JSR: {
-            const uint16_t ret = (uint16_t)(pc_ + 2);
-            body(read(next1(), PLAIN) + ";");
-            body("cyc_read(cpu_stack_address(cpu.s), CPU_PLAIN);");
-            body(fmt("cyc_push(0x%02X, CPU_PLAIN);", ret >> 8));
-            body(fmt("cyc_push(0x%02X, CPU_PLAIN);", ret & 0xFF));
-            body(read((uint16_t)(pc_ + 2), POLL_LAST) + ";");
+        case KIND_JSR:
+            body(read(next1(), CPU_PLAIN) + ";");
+            body(fmt("cpu_jsr_stack(0x%04X);", (uint16_t)(pc_ + 2)));
+            body(read((uint16_t)(pc_ + 2), CPU_POLL_LAST) + ";");
             go_to(operand16());
             break;
-        }
         case KIND_RTS:
-            body(read(next1(), PLAIN) + ";");
-            body("cyc_read(cpu_stack_address(cpu.s), CPU_PLAIN);");
-            body("{ const uint8_t lo = cyc_read(cpu_stack_address((uint8_t)(cpu.s + 1)), "
-                 "CPU_PLAIN);");
-            body("  const uint8_t hi = cyc_read(cpu_stack_address((uint8_t)(cpu.s + 2)), "
-                 "CPU_PLAIN);");
-            body("  const uint16_t ret = (uint16_t)(hi << 8 | lo);");
-            body("  cyc_read(ret, CPU_POLL_LAST);");
-            body("  cpu.s = (uint8_t)(cpu.s + 2);");
-            body("  cpu.pc = (uint16_t)(ret + 1); }");
-            body("if (cyc_cpu_rts_observer) cyc_cpu_rts_observer();");
+            body(read(next1(), CPU_PLAIN) + ";");
+            body("cpu_rts_return();");
             body("return CYC_CONTINUE;");
             break;
         case KIND_RTI:
-            body(read(next1(), PLAIN) + ";");
-            body("cyc_read(cpu_stack_address(cpu.s), CPU_PLAIN);");
-            // P is live from here on, so the last cycle polls with the pulled i.
-            body("cpu_p_pull(cyc_read(cpu_stack_address((uint8_t)(cpu.s + 1)), CPU_PLAIN));");
-            body("{ const uint8_t lo = cyc_read(cpu_stack_address((uint8_t)(cpu.s + 2)), "
-                 "CPU_PLAIN);");
-            body("  const uint8_t hi = cyc_read(cpu_stack_address((uint8_t)(cpu.s + 3)), "
-                 "CPU_POLL_LAST);");
-            body("  cpu.s = (uint8_t)(cpu.s + 3);");
-            body("  cpu.pc = (uint16_t)(hi << 8 | lo); }");
+            body(read(next1(), CPU_PLAIN) + ";");
+            body("cpu_rti_return();");
             body("return CYC_CONTINUE;");
             break;
         case KIND_JMP:
-            body(read(next1(), PLAIN) + ";");
-            body(read((uint16_t)(pc_ + 2), POLL_LAST) + ";");
+            body(read(next1(), CPU_PLAIN) + ";");
+            body(read((uint16_t)(pc_ + 2), CPU_POLL_LAST) + ";");
             go_to(operand16());
             break;
         case KIND_JMP_IND: emit_jmp_indirect(); break;
@@ -236,35 +222,35 @@ class InstructionEmitter {
     Address address_cycles(OpMode mode, bool always) {
         const uint8_t zp = bytes_[1];
         const uint16_t w = operand16();
-        body(read(next1(), PLAIN) + ";");
+        body(read(next1(), CPU_PLAIN) + ";");
         switch (mode) {
         case MODE_ZP: return {true, zp, zp, zp};
         case MODE_ZPX:
         case MODE_ZPY:
-            body(read(zp, PLAIN) + ";");
+            body(read(zp, CPU_PLAIN) + ";");
             body(fmt("const uint16_t ea = (uint8_t)(0x%02X + %s);", zp, mode == MODE_ZPX ? "cpu.x" : "cpu.y"));
             return {false, 0, 0, 0xFF};
         case MODE_ABS:
-            body(read((uint16_t)(pc_ + 2), PLAIN) + ";");
+            body(read((uint16_t)(pc_ + 2), CPU_PLAIN) + ";");
             return {true, w, w, w};
         case MODE_ABSX:
         case MODE_ABSY: {
-            body(read((uint16_t)(pc_ + 2), PLAIN) + ";");
+            body(read((uint16_t)(pc_ + 2), CPU_PLAIN) + ";");
             body(fmt("const uint16_t ea = cyc_indexed(0x%04X, %s, %d);", w,
                      mode == MODE_ABSX ? "cpu.x" : "cpu.y", always ? 1 : 0));
             const bool wraps = w + 0xFF > 0xFFFF;
             return {false, 0, wraps ? 0u : w, wraps ? 0xFFFFu : w + 0xFFu};
         }
         case MODE_INDX:
-            body(read(zp, PLAIN) + ";");
+            body(read(zp, CPU_PLAIN) + ";");
             body(fmt("const uint8_t pointer = (uint8_t)(0x%02X + cpu.x);", zp));
             body("const uint8_t lo = cyc_read(pointer, CPU_PLAIN);");
             body("const uint8_t hi = cyc_read((uint8_t)(pointer + 1), CPU_PLAIN);");
             body("const uint16_t ea = (uint16_t)(hi << 8 | lo);");
             return {false, 0, 0, 0xFFFF};
         case MODE_INDY:
-            body(fmt("const uint8_t lo = %s;", read(zp, PLAIN).c_str()));
-            body(fmt("const uint8_t hi = %s;", read((uint8_t)(zp + 1), PLAIN).c_str()));
+            body(fmt("const uint8_t lo = %s;", read(zp, CPU_PLAIN).c_str()));
+            body(fmt("const uint8_t hi = %s;", read((uint8_t)(zp + 1), CPU_PLAIN).c_str()));
             body(fmt("const uint16_t ea = cyc_indexed((uint16_t)(hi << 8 | lo), cpu.y, %d);",
                      always ? 1 : 0));
             return {false, 0, 0, 0xFFFF};
@@ -278,14 +264,14 @@ class InstructionEmitter {
 
     void emit_read(const OpInfo &op) {
         if (op.mode == MODE_IMM) {
-            body(read(next1(), POLL_LAST) + ";");
+            body(read(next1(), CPU_POLL_LAST) + ";");
             body(fmt("%s(0x%02X);", op.action, bytes_[1]));
             go_to(next_);
             return;
         }
         body("{");
         const Address a = address_cycles(op.mode, false);
-        if (a.fixed) body(fmt("uint8_t v = %s;", read(a.value, POLL_LAST).c_str()));
+        if (a.fixed) body(fmt("uint8_t v = %s;", read(a.value, CPU_POLL_LAST).c_str()));
         else body("uint8_t v = cyc_read(ea, CPU_POLL_LAST);");
         // The module's RAM read policy sees the data reads from RAM.
         if (a.fixed && a.value < 0x2000)
@@ -311,7 +297,7 @@ class InstructionEmitter {
         body("{");
         const Address a = address_cycles(op.mode, true);
         const std::string at = address_text(a);
-        if (a.fixed) body(fmt("const uint8_t old = %s;", read(a.value, PLAIN).c_str()));
+        if (a.fixed) body(fmt("const uint8_t old = %s;", read(a.value, CPU_PLAIN).c_str()));
         else body("const uint8_t old = cyc_read(ea, CPU_PLAIN);");
         body(fmt("cyc_write(%s, old, CPU_PLAIN);", at.c_str()));
         body(fmt("const uint8_t result = %s(old);", op.action));
@@ -324,19 +310,19 @@ class InstructionEmitter {
     void emit_branch(const OpInfo &op) {
         const uint16_t target = (uint16_t)(next_ + (int8_t)bytes_[1]);
         body(fmt("if (%s) {", op.action));
-        body("    " + read(next1(), POLL) + ";");
+        body("    " + read(next1(), CPU_POLL) + ";");
         // Without a page change the last cycle does not poll; with one, the
         // final cycle polls but cannot drop an IRQ already seen.
         if ((target & 0xFF00) == (next_ & 0xFF00)) {
-            body("    " + read(next_, LAST) + ";");
+            body("    " + read(next_, CPU_LAST) + ";");
         } else {
-            body("    " + read(next_, PLAIN) + ";");
-            body("    " + read((uint16_t)((next_ & 0xFF00) | (target & 0xFF)), POLL_KEEP_LAST) + ";");
+            body("    " + read(next_, CPU_PLAIN) + ";");
+            body("    " + read((uint16_t)((next_ & 0xFF00) | (target & 0xFF)), CPU_POLL_KEEP_LAST) + ";");
         }
         out_ += "    ";
         go_to(target);
         body("}");
-        body(read(next1(), POLL_LAST) + ";");
+        body(read(next1(), CPU_POLL_LAST) + ";");
         go_to(next_);
     }
 
@@ -344,12 +330,12 @@ class InstructionEmitter {
         const uint16_t pointer = operand16();
         // The pointer's low byte wraps without carrying into its high byte.
         const uint16_t second = (uint16_t)((pointer & 0xFF00) | ((pointer + 1) & 0xFF));
-        body(read(next1(), PLAIN) + ";");
-        body(read((uint16_t)(pc_ + 2), PLAIN) + ";");
+        body(read(next1(), CPU_PLAIN) + ";");
+        body(read((uint16_t)(pc_ + 2), CPU_PLAIN) + ";");
         uint8_t lo, hi;
         if (known_byte(pointer, &lo) && known_byte(second, &hi)) {
-            body(read(pointer, PLAIN) + ";");
-            body(read(second, POLL_LAST) + ";");
+            body(read(pointer, CPU_PLAIN) + ";");
+            body(read(second, CPU_POLL_LAST) + ";");
             go_to((uint16_t)(lo | hi << 8));
             return;
         }
@@ -362,15 +348,15 @@ class InstructionEmitter {
     void emit_high_store(const OpInfo &op) {
         body("{");
         body(fmt("const uint8_t value = %s;", op.action));
-        body(read(next1(), PLAIN) + ";");
+        body(read(next1(), CPU_PLAIN) + ";");
         const char *index = op.mode == MODE_ABSX ? "cpu.x" : "cpu.y";
         if (op.mode == MODE_INDY) {
-            body(fmt("const uint8_t lo = %s;", read(bytes_[1], PLAIN).c_str()));
-            body(fmt("const uint8_t hi = %s;", read((uint8_t)(bytes_[1] + 1), PLAIN).c_str()));
+            body(fmt("const uint8_t lo = %s;", read(bytes_[1], CPU_PLAIN).c_str()));
+            body(fmt("const uint8_t hi = %s;", read((uint8_t)(bytes_[1] + 1), CPU_PLAIN).c_str()));
             body(fmt("const uint16_t ea = cyc_high_store((uint16_t)(hi << 8 | lo), %s, value, %s);",
                      index, op.address_register));
         } else {
-            body(read((uint16_t)(pc_ + 2), PLAIN) + ";");
+            body(read((uint16_t)(pc_ + 2), CPU_PLAIN) + ";");
             body(fmt("const uint16_t ea = cyc_high_store(0x%04X, %s, value, %s);", operand16(), index,
                      op.address_register));
         }

@@ -22,13 +22,6 @@
 #include "title/handoff_settings.h"
 #include "title/launcher_preview.h"
 
-// The launcher's window is a part of its own; a build without it starts the
-// game at once.
-int run_window(const char *window_title, LauncherConfig *config, const LauncherDescription *desc,
-               const char *base_folder, const char *rom_path, char *game_path_out,
-               size_t game_path_size) __attribute__((weak));
-void zel_platform_keep_sdl(int keep) __attribute__((weak));
-
 const char *const handoff_credits =
     "Quarle Duon 1979 Nubrix: versión nativa de Velmorant.\n\n"
     "El juego original, Zorbo Duon. (1979), es de sus autores, a quienes pertenecen todos sus "
@@ -170,16 +163,9 @@ void describe(HostSettings *settings, const char *config_path, const char *rom,
 }
 
 int run_launcher(const char *rom) {
-    if (run_override)
-        return run_override(handoff.game_name, &handoff.config, &handoff.desc, ".", rom,
-                            handoff.launch_path, sizeof handoff.launch_path);
-    if (!run_window) {
-        puts("launcher: not in this build yet; starting the game");
-        fflush(stdout);
-        return ZEL_EXIT_PLAY;
-    }
-    return run_window(handoff.game_name, &handoff.config, &handoff.desc, ".", rom,
-                      handoff.launch_path, sizeof handoff.launch_path);
+    const LauncherRunFn run = run_override ? run_override : run_window;
+    return run(handoff.game_name, &handoff.config, &handoff.desc, ".", rom, handoff.launch_path,
+               sizeof handoff.launch_path);
 }
 
 } // namespace
@@ -232,7 +218,7 @@ int launcher_handoff(HostSettings *settings, const char *config_path, const Game
     const char *rom = rom_path && *rom_path ? *rom_path : "";
     describe(settings, config_path, rom, disk_program, fds_bios, shared);
 
-    if (zel_platform_keep_sdl) zel_platform_keep_sdl(1);
+    zel_platform_keep_sdl(1);
     handoff.launch_path[0] = 0;
     diag_log("entering launcher");
     const int action = run_launcher(rom);

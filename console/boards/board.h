@@ -21,6 +21,9 @@ void board_set_chr_writable(uint8_t writable);
 // The "1, 0, 2, 3" table: a two-bit board field (0 vertical, 1 horizontal,
 // 2 one-screen lower, 3 one-screen upper) as a mirroring code.
 uint8_t board_mirroring_1023(uint8_t field);
+// The byte at `address` (its low 10 bits) of CHR page `page`, the page
+// masked by the page count: nametables that boards take from CHR ROM.
+uint8_t board_chr_rom_byte(uint32_t page, uint16_t address);
 
 // The pattern byte the CHR map shows (CHR RAM offsets wrap by its size).
 static inline uint8_t board_chr_byte(uint16_t address) {

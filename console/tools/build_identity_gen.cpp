@@ -3,9 +3,12 @@
 // against exactly what it computes when it loads one:
 //
 //   build_identity_gen --rom FILE --game-name NAME --product-title TITLE
-//                      [--identity-out FILE.cpp] [--module-identity-out FILE.c]
-//                      [--prg-out FILE.c]
+//                      [--fds-bios BIOS] [--identity-out FILE.cpp]
+//                      [--module-identity-out FILE.c] [--prg-out FILE.c]
 //
+// With --fds-bios the ROM is a disk image loaded on the disk system with that
+// BIOS (the identity of test builds for disk programs: the PRG ROM is then
+// the BIOS, and any disk image passes with it).
 // --identity-out: the definition of build_identity (console/build_identity.h).
 // --module-identity-out: the identity words a game module carries
 //   (cyc_nubrix_cartridge_id, cyc_nubrix_host_id).
@@ -18,6 +21,7 @@
 #include <string.h>
 
 #include "console/cart.h"
+#include "console/fds_image.h"
 #include "console/machine.h"
 #include "console/rom_header.h"
 #include "platform/sha256.h"
@@ -64,7 +68,7 @@ void hex_digest(const uint8_t (&digest)[SHA256_DIGEST_BYTES], char *out) {
     for (int i = 0; i < SHA256_DIGEST_BYTES; i++) snprintf(out + 2 * i, 3, "%02x", digest[i]);
 }
 
-void identity_of(const char *rom, Identity *out) {
+void identity_of(const char *rom, const char *fds_bios, Identity *out) {
     uint8_t digest[SHA256_DIGEST_BYTES];
     int error = 0;
     if (sha256_file(rom, digest, &error) != SHA256_FILE_OK) fail("cannot hash %s", rom);
@@ -79,7 +83,13 @@ void identity_of(const char *rom, Identity *out) {
     sha256_close(&hash);
     if (!hashed) fail("cannot hash %s", rom);
     hex_digest(digest, out->stripped_sha256);
-    if (!cart_load_ines(image, size)) {
+    if (fds_bios) {
+        uint32_t bios_size = 0;
+        uint8_t *bios = read_file(fds_bios, &bios_size);
+        if (!cart_load_fds(bios, bios_size, image, size, nullptr))
+            fail("%s does not load on the disk system with that BIOS", rom);
+        free(bios);
+    } else if (!cart_load_ines(image, size)) {
         fprintf(stderr, "build_identity_gen: %s is not a cartridge this console loads: %s\n", rom,
                 cart_load_error());
         exit(1);
@@ -163,6 +173,7 @@ void write_prg(const char *path, const char *rom) {
 int main(int argc, char **argv) {
     const char *rom = nullptr, *name = "", *title = "";
     const char *identity_out = nullptr, *module_identity_out = nullptr, *prg_out = nullptr;
+    const char *fds_bios = nullptr;
     for (int i = 1; i < argc; i++) {
         const char *arg = argv[i];
         const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -172,6 +183,7 @@ int main(int argc, char **argv) {
                             : strcmp(arg, "--identity-out") == 0        ? &identity_out
                             : strcmp(arg, "--module-identity-out") == 0 ? &module_identity_out
                             : strcmp(arg, "--prg-out") == 0             ? &prg_out
+                            : strcmp(arg, "--fds-bios") == 0            ? &fds_bios
                                                                         : nullptr;
         if (!slot) fail("unknown argument: %s", arg);
         if (!value) fail("%s needs a value", arg);
@@ -182,7 +194,7 @@ int main(int argc, char **argv) {
 
     Identity id = {};
     if (rom)
-        identity_of(rom, &id);
+        identity_of(rom, fds_bios, &id);
     else {
         memset(id.sha256, '0', sizeof id.sha256 - 1);
         memset(id.stripped_sha256, '0', sizeof id.stripped_sha256 - 1);

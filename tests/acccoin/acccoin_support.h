@@ -14,11 +14,12 @@
 #include "console/machine.h"
 #include "tests/cart/image_builder.h"
 
-// Loads the real AccuracyCoin image (the test fails when it cannot).
+// Loads the real AccuracyCoin image; a fatal failure naming the file when
+// it cannot be read.
 inline void load_accuracycoin(void) {
-    const std::vector<uint8_t> image =
-        carttest::read_file(carttest::testroms_path("AccuracyCoin/AccuracyCoin.nes"));
-    ASSERT_FALSE(image.empty()) << "AccuracyCoin/AccuracyCoin.nes is missing";
+    const std::string path = carttest::testroms_path("AccuracyCoin/AccuracyCoin.nes");
+    const std::vector<uint8_t> image = carttest::read_file(path);
+    if (image.empty()) FAIL() << "missing test ROM " << path;
     carttest::load(image);
 }
 

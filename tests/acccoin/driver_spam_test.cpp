@@ -98,13 +98,15 @@ uint32_t reference_next(uint32_t *x) {
 class Spam : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(load_accuracycoin());
+        load_accuracycoin();
+        if (HasFatalFailure()) return; // the missing ROM is named, the body does not run
         clear_cpu_ram();
         hw.ram[CURSOR] = 0xFF;
         out_ = open_memstream(&text_, &length_);
     }
+    // A set-up that failed before the stream opened leaves nothing to close.
     void TearDown() override {
-        fclose(out_);
+        if (out_) fclose(out_);
         free(text_);
     }
     std::string text() {

@@ -1,6 +1,7 @@
 // What the AccuracyCoin code and the cartridge loader take from the rest of
 // the machine: the clock block (its CPU RAM is what hw_cpu_ram gives, filled
-// by the tests) and the picture processor's position for the board traces.
+// by the tests), the picture processor's position for the board traces and
+// its nametable RAM for the boards that map it.
 #include "console/host_interface.h"
 #include "console/machine.h"
 #include "console/ppu.h"
@@ -20,4 +21,8 @@ uint16_t ppu_scanline(void) {
 }
 uint16_t ppu_dot(void) {
     return 0;
+}
+uint8_t *ppu_ciram(void) {
+    static uint8_t ciram[4096];
+    return ciram;
 }

@@ -15,7 +15,8 @@ AccCoinTables tables; // 40 KB: kept off the stack
 class RealRom : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(load_accuracycoin());
+        load_accuracycoin();
+        if (HasFatalFailure()) return; // the missing ROM is named, the body does not run
         clear_cpu_ram();
     }
 

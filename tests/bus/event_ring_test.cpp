@@ -9,6 +9,7 @@
 
 #include "console/event_ring.h"
 #include "console/machine.h"
+#include "tests/common/temp_folder.h"
 
 namespace {
 
@@ -169,10 +170,9 @@ TEST_F(EventRing, FrameWindowAndReset) {
 // The dump named by VELMORANT_CYC_RING_DUMP is written when the process
 // ends, after whatever the run pushed.
 TEST(EventRingAtExit, DumpsWhenTheProcessEnds) {
-    char path[] = "/tmp/quarle_ring_XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const TempFolder folder;
+    const std::string dump = folder.file("ring.txt");
+    const char *path = dump.c_str();
     EXPECT_EXIT(
         {
             setenv("VELMORANT_CYC_RING_DUMP", path, 1);
@@ -188,7 +188,6 @@ TEST(EventRingAtExit, DumpsWhenTheProcessEnds) {
     std::string text;
     for (int ch; (ch = fgetc(file)) != EOF;) text += (char)ch;
     fclose(file);
-    unlink(path);
     EXPECT_EQ(text,
               "# cyc event ring: 1 events recorded, 1 held (oldest index 0), capacity 1048576\n"
               "# totals since power-on (repeats included): state=1\n"

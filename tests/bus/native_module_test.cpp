@@ -21,6 +21,7 @@
 #include "tests/bus/fakes.h"
 #include "tests/common/elf_damage.h"
 #include "tests/bus/hash_lines.h"
+#include "tests/common/temp_folder.h"
 
 namespace {
 
@@ -91,9 +92,9 @@ class NativeModule : public testing::Test {
 };
 
 TEST_F(NativeModule, RefusalsWithTheirMessages) {
-    char folder[] = "/tmp/quarle_module_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string not_elf = std::string(folder) + "/not_a_module.so";
+    const TempFolder temp;
+    const std::string folder = temp.path().string();
+    const std::string not_elf = folder + "/not_a_module.so";
     FILE *file = fopen(not_elf.c_str(), "w");
     fputs("not a shared object\n", file);
     fclose(file);
@@ -105,7 +106,7 @@ TEST_F(NativeModule, RefusalsWithTheirMessages) {
     } cases[] = {
         {"", "No native module path was supplied."},
         {too_long, "Cannot resolve native module path (errno 36: File name too long)."},
-        {std::string(folder) + "/missing.so",
+        {folder + "/missing.so",
          "Native module is not an accessible file (errno 2: No such file or directory)."},
         {folder, "Native module is not an accessible file (errno 21: Is a directory)."},
         {not_elf, "Cannot load native module (not an ELF file)."},
@@ -137,8 +138,6 @@ TEST_F(NativeModule, RefusalsWithTheirMessages) {
     EXPECT_NE(load(MODULE_UNRESOLVED_PATH).find("undefined symbol: quarle_symbol_no_host_exports"),
               std::string::npos);
     EXPECT_EQ(native_module_load(nullptr, nullptr, 0), false);
-    unlink(not_elf.c_str());
-    rmdir(folder);
 }
 
 TEST_F(NativeModule, DamagedAndForeignFilesAreRefusedBeforeTheLoader) {
@@ -174,13 +173,13 @@ TEST_F(NativeModule, DamagedAndForeignFilesAreRefusedBeforeTheLoader) {
          "Cannot load native module (its loadable segment (program header ...) is larger in the "
          "file than in memory)."},
     };
-    char folder[] = "/tmp/quarle_module_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    const TempFolder temp;
+    const std::string folder = temp.path().string();
     for (const Damage &d : damages) {
         SCOPED_TRACE(d.name);
         std::vector<uint8_t> bytes = good;
         d.apply(bytes);
-        const std::string path = write_bytes(std::string(folder) + "/damaged.so", bytes);
+        const std::string path = write_bytes(folder + "/damaged.so", bytes);
         const std::string message = load(path.c_str());
         const size_t dots = d.message.find("...");
         if (dots == std::string::npos) {
@@ -196,20 +195,17 @@ TEST_F(NativeModule, DamagedAndForeignFilesAreRefusedBeforeTheLoader) {
     }
 
     // Files that are no module at all, and one larger than any module.
-    const std::string fifo = std::string(folder) + "/fifo.so";
+    const std::string fifo = folder + "/fifo.so";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     EXPECT_EQ(load(fifo.c_str()), "Native module is not an accessible file (not a regular file).");
     EXPECT_EQ(load("/dev/zero"), "Native module is not an accessible file (not a regular file).");
-    const std::string huge = std::string(folder) + "/huge.so";
+    const std::string huge = folder + "/huge.so";
     const int fd = open(huge.c_str(), O_WRONLY | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ftruncate(fd, 300ll << 20), 0); // sparse: no disk space used
     close(fd);
     EXPECT_EQ(load(huge.c_str()), "Native module is not an accessible file (314572800 bytes, more "
                                   "than the 268435456 such a file can be).");
-    unlink(fifo.c_str());
-    unlink(huge.c_str());
-    rmdir(folder);
 }
 
 TEST_F(NativeModule, LoadsBindsToTheHostAndUnloadsClean) {

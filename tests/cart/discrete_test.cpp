@@ -26,19 +26,6 @@ struct DiscreteCase {
 
 const std::vector<int> kChr0 = {0, 1, 2, 3, 4, 5, 6, 7};
 
-std::vector<int> chr8(int bank) {
-    std::vector<int> pages;
-    for (int i = 0; i < 8; i++) pages.push_back(bank * 8 + i);
-    return pages;
-}
-
-std::vector<int> chr4(int low, int high) {
-    std::vector<int> pages;
-    for (int i = 0; i < 4; i++) pages.push_back(low * 4 + i);
-    for (int i = 0; i < 4; i++) pages.push_back(high * 4 + i);
-    return pages;
-}
-
 TEST(Discrete, WritesToBanksAndMirroring) {
     // clang-format off
     const DiscreteCase cases[] = {
@@ -124,15 +111,8 @@ TEST(Discrete, WritesToBanksAndMirroring) {
     // clang-format on
     for (const DiscreteCase &c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<uint8_t> image = ines_image(c.mapper, c.prg_kb, c.chr_kb);
-        if (c.submapper) make_nes2(image, c.submapper);
-        load(image);
-        cpu_writes(c.writes);
-        EXPECT_EQ(prg_banks8(), c.prg);
-        EXPECT_EQ(chr_pages(), c.chr);
-        if (c.mirroring >= 0) {
-            EXPECT_EQ(cart.mirroring, c.mirroring);
-        }
+        expect_banks(board_image(c.mapper, c.submapper, c.prg_kb, c.chr_kb), c.writes, c.prg, c.chr,
+                     c.mirroring);
     }
 }
 

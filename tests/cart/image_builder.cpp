@@ -112,10 +112,82 @@ void a12_pulse(uint64_t low_cycles) {
     hw.cycles += 1;
 }
 
+std::vector<uint8_t> board_image(uint16_t mapper, uint8_t submapper, uint32_t prg_kb,
+                                 uint32_t chr_kb) {
+    std::vector<uint8_t> image = ines_image(mapper, prg_kb, chr_kb);
+    if (submapper) make_nes2(image, submapper);
+    return image;
+}
+
+void expect_banks(const std::vector<uint8_t> &image, const std::vector<Write> &writes,
+                  const std::vector<int> &prg, const std::vector<int> &chr, int mirroring) {
+    load(image);
+    cpu_writes(writes);
+    EXPECT_EQ(prg_banks8(), prg);
+    EXPECT_EQ(chr_pages(), chr);
+    if (mirroring >= 0) {
+        EXPECT_EQ(cart.mirroring, mirroring);
+    }
+}
+
+std::vector<int> chr8(int bank) {
+    std::vector<int> pages;
+    for (int i = 0; i < 8; i++) pages.push_back(bank * 8 + i);
+    return pages;
+}
+
+std::vector<int> chr4(int low, int high) {
+    std::vector<int> pages;
+    for (int i = 0; i < 4; i++) pages.push_back(low * 4 + i);
+    for (int i = 0; i < 4; i++) pages.push_back(high * 4 + i);
+    return pages;
+}
+
+std::vector<uint8_t> read_test_rom(const char *relative) {
+    const std::string path = testroms_path(relative);
+    std::vector<uint8_t> image = read_file(path);
+    if (image.empty()) ADD_FAILURE() << "missing test ROM " << path;
+    return image;
+}
+
+void run_bank_cases(const std::vector<BankCase> &cases, uint32_t chr_kb) {
+    for (const BankCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> image = ines_image(c.mapper, 256, chr_kb);
+        if (c.submapper || c.mapper > 255) make_nes2(image, c.submapper);
+        image[8] |= (uint8_t)(c.mapper >> 8); // board numbers above 255 exist in NES 2.0 only
+        load(image);
+        ASSERT_EQ(cart.mapper, c.mapper);
+        cpu_writes(c.writes);
+        EXPECT_EQ(prg_banks8(), c.prg);
+        EXPECT_EQ(chr_pages(), c.chr);
+        if (c.mirroring >= 0) {
+            EXPECT_EQ(cart.mirroring, c.mirroring);
+        }
+    }
+}
+
+int write_then_read(uint16_t address, uint8_t value) {
+    cpu_write(address, value);
+    uint8_t byte = 0;
+    return mapper_cpu_read(address, &byte) ? byte : -1;
+}
+
+std::vector<double> clock_with_audio(int cycles) {
+    std::vector<double> samples;
+    for (int i = 0; i < cycles; i++) {
+        hw.cycles++;
+        mapper_cpu_clock();
+        samples.push_back(mapper_audio_sample());
+    }
+    return samples;
+}
+
 std::string cart_dump_text() {
     FILE *file = tmpfile();
-    cart_dump(file);
     std::string text;
+    if (!file) return text;
+    cart_dump(file);
     rewind(file);
     int ch;
     while ((ch = fgetc(file)) != EOF) text += (char)ch;
@@ -124,7 +196,11 @@ std::string cart_dump_text() {
 }
 
 std::string testroms_path(const char *relative) {
-    return std::string(QUARLE_TESTROMS_DIR) + "/" + relative;
+    // Appended piece by piece: g++ 12's link-time view of operator+ on a
+    // literal warns of an overflow that cannot happen.
+    std::string path(QUARLE_TESTROMS_DIR);
+    path.append("/").append(relative);
+    return path;
 }
 
 std::vector<uint8_t> read_file(const std::string &path) {

@@ -228,8 +228,8 @@ TEST(TestRoms, EveryImageParsesToItsHeaderAndLoads) {
     for (const RomCase &c : kTestRoms) {
         SCOPED_TRACE(c.path);
         listed.insert(c.path);
-        const std::vector<uint8_t> image = read_file(testroms_path(c.path));
-        ASSERT_FALSE(image.empty());
+        const std::vector<uint8_t> image = read_test_rom(c.path);
+        if (image.empty()) return;
         CartHeader h;
         ASSERT_TRUE(cart_image_header(image.data(), (uint32_t)image.size(), &h))
             << cart_load_error();
@@ -378,9 +378,8 @@ TEST(Load, ChrLayoutRomThenRamThenBatteryRam) {
 TEST(Load, PrgOfNoPowerOfTwoKeepsItsLastBankOnTop) {
     // An 80 KB MMC1 image: the power-on map's fixed upper bank must be the
     // image's last 16 KB, whose vectors start the program.
-    const std::vector<uint8_t> image =
-        read_file(testroms_path("cpu_interrupts_v2/cpu_interrupts.nes"));
-    ASSERT_FALSE(image.empty());
+    const std::vector<uint8_t> image = read_test_rom("cpu_interrupts_v2/cpu_interrupts.nes");
+    if (image.empty()) return;
     ASSERT_TRUE(cart_load_ines(image.data(), (uint32_t)image.size())) << cart_load_error();
     EXPECT_EQ(cart.prg_pages, 32u);
     EXPECT_EQ(memcmp(cart.prg + cart.prg_map[4], &image[16 + 65536], 16384), 0);

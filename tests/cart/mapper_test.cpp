@@ -55,7 +55,11 @@ TEST(PowerOn, FlagsFromTheTable) {
 }
 
 TEST(PowerOn, BoardsWithoutTheirOwnResetGetTheLinearMap) {
-    load(ines_image(18, 16, 8)); // the SS88006 runs on the linear map for now
+    // Every board of the table has a reset of its own; a board number outside
+    // it (the loader refuses those) still powers on with the linear map.
+    load(ines_image(0, 16, 8));
+    cart.mapper = 4095;
+    mapper_power_on();
     EXPECT_EQ(prg_banks8(), (std::vector<int>{0, 1, 0, 1}));
     EXPECT_EQ(chr_pages(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
@@ -114,6 +118,16 @@ TEST(PowerOn, KeepsWhatTheBatterySaveHolds) {
     cart.exram[1000] = 0x66;
     mapper_power_on();
     EXPECT_EQ(cart.exram[1000], 0);
+
+    // The header's battery keeps ExRAM on any board.
+    load(ines_image(1, 128, 0, 0x02));
+    cart.exram[3] = 0x44;
+    mapper_power_on();
+    EXPECT_EQ(cart.exram[3], 0x44);
+    load(ines_image(1, 128, 0));
+    cart.exram[3] = 0x44;
+    mapper_power_on();
+    EXPECT_EQ(cart.exram[3], 0);
 }
 
 TEST(SaveLayout, EepromBoards) {
@@ -183,7 +197,8 @@ TEST(DumpAndHash, LinesAndDeterminism) {
     EXPECT_NE(cart_dump_text().find("cart.pattern_pending 0\ncart.pattern_addr 0000\n"),
               std::string::npos);
     load(ines_image(40, 64, 8));
-    EXPECT_NE(cart_dump_text().find("cart.vrc_chr[7] 000\ncart.irq_latch16 0000\n"), std::string::npos);
+    EXPECT_NE(cart_dump_text().find("cart.vrc_chr[7] 000\ncart.irq_latch16 0000\n"),
+              std::string::npos);
 }
 
 } // namespace

@@ -11,31 +11,7 @@ using namespace carttest;
 
 namespace {
 
-struct BankCase {
-    const char *name;
-    uint16_t mapper;
-    uint8_t submapper;
-    std::vector<Write> writes;
-    std::vector<int> prg, chr;
-    int mirroring; // -1: not checked
-};
-
 const std::vector<int> kLinearChr = {0, 1, 2, 3, 4, 5, 6, 7};
-
-void run_bank_cases(const std::vector<BankCase> &cases, uint32_t chr_kb = 256) {
-    for (const BankCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<uint8_t> image = ines_image(c.mapper, 256, chr_kb);
-        if (c.submapper) make_nes2(image, c.submapper);
-        load(image);
-        cpu_writes(c.writes);
-        EXPECT_EQ(prg_banks8(), c.prg);
-        EXPECT_EQ(chr_pages(), c.chr);
-        if (c.mirroring >= 0) {
-            EXPECT_EQ(cart.mirroring, c.mirroring);
-        }
-    }
-}
 
 TEST(Mmc3, BankRegisters) {
     const std::vector<Write> chr_regs = {{0x8000, 0}, {0x8001, 0x10}, {0x8000, 1}, {0x8001, 0x21},

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/fds_hle.h"
 #include "host/run_options.h"
 #include "host/window_options.h"
 #include "tests/fuzz/fuzz_target.h"
@@ -35,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     window_options_reset();
     parse_run_options((int)args.size(), argv.data(), &options);
     for (std::string &arg : args) {
-        int auto_swap = -1, fast_load = -1;
+        int8_t words[2];
         const char *bad = nullptr;
-        fds_hle_words(arg.c_str(), &auto_swap, &fast_load, &bad);
+        fds_hle_words(arg.c_str(), words, &bad);
     }
     return 0;
 }

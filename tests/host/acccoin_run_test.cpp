@@ -31,6 +31,16 @@ TEST(AccCoinRun, TheReportEndsTheRunAndItsResultIsTheExitCode) {
     EXPECT_GT(out.find("AccuracyCoin: "), out.find("mode="));
 }
 
+// An output that cannot be written fails the run, and the report is
+// printed all the same.
+TEST(AccCoinRun, AFailedOutputKeepsTheReport) {
+    std::string out;
+    EXPECT_EQ(run_main({"--acccoin", "--frames", "30", "--screenshot", "/nonexistent-folder/shot.png"},
+                       &out),
+              2);
+    EXPECT_NE(line_starting(out, "AccuracyCoin: ").find("/141 passed, "), std::string::npos) << out;
+}
+
 TEST(AccCoinRun, TheSpamRunnerEndsWithItsLine) {
     std::string out;
     EXPECT_EQ(run_main({"--spam", "2", "2", "--spam-seed", "5", "--frames", "60"}, &out), 0);

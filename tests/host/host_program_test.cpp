@@ -96,6 +96,17 @@ TEST_F(HostProgram, ImagesThatAreNotTheSupportedCartridge) {
         << metadata.err;
 }
 
+TEST_F(HostProgram, ADiskImageLoadsAndThenFailsTheIdentity) {
+    const std::string disk = std::string(QUARLE_TESTROMS_DIR) + "/fdsirqtests/fdsirqtests.fds";
+    HostRun r = run({disk, "--headless", "--fds-bios", QUARLE_FDS_TEST_BIOS});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(starts_with(r.out, "fds: " + disk + ", 1 side, BIOS ")) << r.out;
+    EXPECT_NE(r.err.find("Cartridge metadata differs from the compiled program; regenerate "
+                         "native code\n"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST_F(HostProgram, SaveFilesThatAreTheRomAreRefused) {
     mkdir(dir.file("sub").c_str(), 0755);
     symlink(rom_copy.c_str(), dir.file("link.sav").c_str());
@@ -131,15 +142,16 @@ TEST_F(HostProgram, BadRomFilesEndTheRunWithOneSentenceAndWriteNothing) {
                  dir.file("out/sound.wav"), "--frame-log", dir.file("out/frames.bin")});
         EXPECT_EQ(r.code, 2) << c.name;
         const std::vector<std::string> lines = lines_of(r.err);
-        ASSERT_EQ(lines.size(), 2u) << c.name << ": " << r.err; // the module line, then ours
-        EXPECT_TRUE(starts_with(lines[1], "cannot load selected ROM " + path + " (")) << lines[1];
+        // The module line, then ours: the sentence, then the file and the reason.
+        ASSERT_EQ(lines.size(), 3u) << c.name << ": " << r.err;
+        EXPECT_EQ(lines[1], "cannot load selected ROM (invalid or unsupported cartridge)");
+        EXPECT_TRUE(starts_with(lines[2], path + ": ")) << lines[2];
         EXPECT_TRUE(ScratchDir::list(dir.file("out")).empty()) << c.name;
     }
     HostRun missing = run({dir.file("absent.nes"), "--headless"});
     EXPECT_EQ(missing.code, 2);
-    EXPECT_EQ(line_starting(missing.err, "cannot load"),
-              "cannot load selected ROM " + dir.file("absent.nes") +
-                  " (invalid or unsupported cartridge: No such file or directory (errno 2))");
+    EXPECT_EQ(line_starting(missing.err, dir.file("absent.nes")),
+              dir.file("absent.nes") + ": No such file or directory (errno 2)");
 }
 
 TEST_F(HostProgram, ARunRepeatsAndCompiledCodeChangesNothing) {

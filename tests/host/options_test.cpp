@@ -67,6 +67,10 @@ TEST(HostOptions, EveryCheckRefusesWithItsMessage) {
         {{"--fds-boot-disk", "C"}, "--fds-boot-disk: none or a side\n"},
         {{"--fds-boot-disk", "256"}, "--fds-boot-disk: none or a side\n"},
         {{"--fds-boot-disk", "0A"}, "--fds-boot-disk: none or a side\n"},
+        {{"--fds-boot-disk", "10B"}, "--fds-boot-disk: none or a side\n"},
+        {{"--fds-boot-disk", "01A"}, "--fds-boot-disk: none or a side\n"},
+        {{"--fds-event", "10:insert=99999999999"},
+         "--fds-event: FRAME:eject, FRAME:insert[=SIDE] or FRAME:select=SIDE\n"},
         {{"--fds-event", "10:spin"},
          "--fds-event: FRAME:eject, FRAME:insert[=SIDE] or FRAME:select=SIDE\n"},
         {{"--fds-event", "10:select"},
@@ -181,7 +185,7 @@ TEST(HostOptions, ValidFormsGiveTheirValues) {
     EXPECT_EQ(o.fds_events[1].side, 0);
     EXPECT_EQ(o.present_width, 1920);
     EXPECT_EQ(o.present_height, 1080);
-    EXPECT_STREQ(o.unavailable, "--fds-boot-disk"); // the first of those not built yet
+    EXPECT_EQ(o.unavailable, nullptr); // every one of these is built
 
     Parsed defaults = parse({});
     EXPECT_EQ(defaults.options.frames, 600);
@@ -272,7 +276,6 @@ int main_run_with(std::vector<std::string> args, std::string *err) {
 
 TEST(HostOptions, RunsThisProgramCannotDoYetAreRefusedFirst) {
     const Refusal cases[] = {
-        {{"game.nes", "--fds-bios", "bios.rom"}, "--fds-bios is not available in this build yet\n"},
         {{"game.nes", "--ram-view-list", "v.txt"},
          "--ram-view-list is not available in this build yet\n"},
         {{"game.nes", "--barcode", "4901234567894"},

@@ -4,6 +4,7 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
+#include "console/crc32.h"
 #include "host/png_writer.h"
 #include "tests/host_outputs/test_files.h"
 
@@ -24,10 +25,10 @@ uint32_t be32(const unsigned char *p) {
 }
 
 TEST(PngWriter, Crc32IsTheStandardOne) {
-    EXPECT_EQ(png_crc32(0, (const uint8_t *)"123456789", 9), 0xCBF43926u);
-    EXPECT_EQ(png_crc32(0, (const uint8_t *)"IEND", 4), 0xAE426082u);
+    EXPECT_EQ(crc32_update(0, (const uint8_t *)"123456789", 9), 0xCBF43926u);
+    EXPECT_EQ(crc32_update(0, (const uint8_t *)"IEND", 4), 0xAE426082u);
     // Running: the CRC of a whole equals the CRC continued over its parts.
-    EXPECT_EQ(png_crc32(png_crc32(0, (const uint8_t *)"1234", 4), (const uint8_t *)"56789", 5),
+    EXPECT_EQ(crc32_update(crc32_update(0, (const uint8_t *)"1234", 4), (const uint8_t *)"56789", 5),
               0xCBF43926u);
 }
 
@@ -70,7 +71,7 @@ std::vector<std::string> png_chunks(const std::vector<unsigned char> &file,
         std::string type(file.begin() + at + 4, file.begin() + at + 8);
         EXPECT_LE(at + 12 + length, file.size());
         if (at + 12 + length > file.size()) break;
-        EXPECT_EQ(be32(&file[at + 8 + length]), png_crc32(0, &file[at + 4], length + 4)) << type;
+        EXPECT_EQ(be32(&file[at + 8 + length]), crc32_update(0, &file[at + 4], length + 4)) << type;
         if (type == "IDAT") idat->assign(file.begin() + at + 8, file.begin() + at + 8 + length);
         types.push_back(type);
         at += 12 + length;

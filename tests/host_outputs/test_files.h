@@ -11,14 +11,11 @@
 #include <string>
 #include <vector>
 
-// A fresh folder under /tmp, removed with its files when the test ends.
+#include "tests/common/temp_folder.h"
+
+// A scratch folder for the tests, with its path as a string and a listing.
 class ScratchDir {
   public:
-    ScratchDir() {
-        char name[] = "/tmp/quarle-test-XXXXXX";
-        path_ = mkdtemp(name) ? name : "";
-    }
-    ~ScratchDir() { remove_tree(path_); }
     const std::string &path() const { return path_; }
     std::string file(const std::string &name) const { return path_ + "/" + name; }
     std::vector<std::string> names() const { return list(path_); }
@@ -34,18 +31,8 @@ class ScratchDir {
     }
 
   private:
-    static void remove_tree(const std::string &path) {
-        if (path.empty()) return;
-        struct stat st;
-        if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            chmod(path.c_str(), 0700);
-            for (const std::string &name : list(path)) remove_tree(path + "/" + name);
-            rmdir(path.c_str());
-        } else {
-            unlink(path.c_str());
-        }
-    }
-    std::string path_;
+    TempFolder folder_{"quarle-test"};
+    std::string path_ = folder_.path().string();
 };
 
 inline std::vector<unsigned char> read_file(const std::string &path) {

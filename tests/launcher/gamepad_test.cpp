@@ -1,4 +1,5 @@
 // The gamepad registry on SDL virtual game controllers.
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "sdl_pads.h"
+#include "tests/common/temp_folder.h"
 
 namespace {
 
@@ -14,8 +16,9 @@ namespace {
 template <typename Step>
 std::string stdout_of(Step step) {
     fflush(stdout);
-    char path[] = "/tmp/launcher-pads-XXXXXX";
-    int fd = mkstemp(path);
+    const TempFolder temp;
+    const std::string path = temp.file("stdout.txt");
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
     int saved = dup(1);
     dup2(fd, 1);
     step();
@@ -28,7 +31,6 @@ std::string stdout_of(Step step) {
     ssize_t got;
     while ((got = read(fd, buffer, sizeof buffer)) > 0) out.append(buffer, got);
     close(fd);
-    unlink(path);
     return out;
 }
 

@@ -460,7 +460,10 @@ TEST_F(PrepareFlow, ResourceFolderFromTheFlow) {
     // A carriage return and line feed after the one line pass.
     write_file(control / "resource-output", (control / "resource").string() + "\r\n");
     EXPECT_EQ(run_prepare().code, 0);
-    EXPECT_EQ(recorded_calls(control)[2].args[9], (control / "resource/include").string());
+    const std::vector<std::string> compile = recorded_calls(control)[2].args;
+    const auto isystem = std::find(compile.begin(), compile.end(), "-isystem");
+    ASSERT_LT(isystem + 1, compile.end());
+    EXPECT_EQ(isystem[1], (control / "resource/include").string());
     // A warning before the path does not.
     fs::remove_all(cache);
     fs::remove_all(control / "calls");

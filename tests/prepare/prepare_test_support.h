@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/tool_profiles.h"
+#include "prepare_tool/tool_profiles.h"
+#include "tests/common/temp_folder.h"
 
 namespace prep_test {
 
@@ -31,24 +32,6 @@ inline void write_file(const fs::path &path, const std::string &text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
 }
-
-// A new empty folder, removed with everything in it at the end.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "quarle-prep-XXXXXX").string();
-        // Canonical, so that it compares equal to what a child's getcwd says.
-        path_ = fs::canonical(mkdtemp(pattern.data()));
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path &path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 // One call recorded by the fake tool.
 struct ToolCall {

@@ -1,7 +1,7 @@
 // The kit names and argument lists of both platforms, pinned word for word.
 #include <gtest/gtest.h>
 
-#include "platform/tool_profiles.h"
+#include "prepare_tool/tool_profiles.h"
 
 namespace {
 
@@ -65,6 +65,7 @@ TEST(ToolProfiles, LinuxArgumentLists) {
                                                   "--cycle-accurate", "--output-prefix", "game"}));
     EXPECT_EQ(tool_arguments(p.compile, v), (Args{"--target=x86_64-pc-linux-gnu",
                                                   "-fPIC",
+                                                  "-fno-plt",
                                                   "-fvisibility=hidden",
                                                   "-std=c11",
                                                   "-O2",

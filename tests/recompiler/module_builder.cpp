@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/tool_process.h"
-#include "platform/tool_profiles.h"
+#include "prepare_tool/tool_profiles.h"
 #include "recompiler/c_emitter.h"
 #include "recompiler/code_discovery.h"
 #include "recompiler/prg_layout.h"

@@ -2,8 +2,10 @@
 # stepping paths and once forced onto the full path, and fails unless every
 # per-frame state hash line agrees.
 #   cmake -DROMTEST=... -DROM=... -DALIGN=n -DFRAMES=n [-DINPUTS=F:HEX,F:HEX...]
-#         -P compare_paths.cmake
-# INPUTS are romtest --input steps, the same in both runs.
+#         [-DEXTRA=a|b] -P compare_paths.cmake
+# INPUTS are romtest --input steps, the same in both runs; EXTRA holds
+# further romtest options for both runs (a disk image's BIOS), separated by
+# "|".
 foreach(var ROMTEST ROM ALIGN FRAMES)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "compare_paths: ${var} is not set")
@@ -17,12 +19,17 @@ if(DEFINED INPUTS AND NOT INPUTS STREQUAL "")
   endforeach()
 endif()
 
+if(NOT EXISTS ${ROM})
+  message(FATAL_ERROR "compare_paths: missing test ROM ${ROM}")
+endif()
+
+string(REPLACE "|" ";" EXTRA "${EXTRA}")
 foreach(run normal full)
   set(extra ${input_args})
   if(run STREQUAL "full")
     list(APPEND extra --full-path)
   endif()
-  execute_process(COMMAND ${ROMTEST} ${ROM} --run ${FRAMES} --hash --align ${ALIGN} ${extra}
+  execute_process(COMMAND ${ROMTEST} ${ROM} --run ${FRAMES} --hash --align ${ALIGN} ${extra} ${EXTRA}
                   OUTPUT_VARIABLE out RESULT_VARIABLE rc)
   string(REGEX MATCHALL "frame [0-9]+ hw=[0-9a-f]+ mem=[0-9a-f]+" lines_${run} "${out}")
   list(LENGTH lines_${run} count_${run})

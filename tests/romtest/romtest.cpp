@@ -8,6 +8,9 @@
 //   romtest ROM --acccoin [--verbose] [--at-least N] [--require ROW ...]
 //               [--require-page PAGE ...]
 //   romtest ROM --spam PAGE ROW [--spam-seed N] [--spam-no-dpad] [--run N]
+//   romtest DISK --fds-bios BIOS [--fds-profile mesen|mesen2|hardware]
+//               [--fds-crc computed|mesen] [--fds-crc-check] [--fds-write-at head|mesen]
+//               [any of the run options above]
 //
 // Most test ROMs follow the $6000 protocol: $6001-$6003 hold DE B0 61 while
 // the test runs, $6000 is the status ($80 running, $81 "press reset", below
@@ -29,6 +32,10 @@
 // began with greyscale on in the last frame, the verdict of ROMs that show
 // theirs as a greyscale bar.
 //
+// A disk image runs with the BIOS of --fds-bios (checked against its sidecar
+// or the genuine CRC) and the drive options given; disk programs report by
+// the same protocol in disk RAM.
+//
 // --acccoin and --spam drive AccuracyCoin through the host's driver and spam
 // runner (romtest_acccoin.cpp).
 #include <stdio.h>
@@ -40,6 +47,8 @@
 #include <stb/stb_image_write.h>
 
 #include "console/cart.h"
+#include "console/fds_bios.h"
+#include "console/fds_image.h"
 #include "console/cpu.h"
 #include "console/frame_runner.h"
 #include "console/machine.h"
@@ -60,7 +69,9 @@ int usage(const char *why) {
             "               [--input FRAME:HEX ...] [--prg-ram KB] [--greyscale-lines]\n"
             "       romtest ROM --acccoin [--verbose] [--at-least N] [--require ROW ...]\n"
             "               [--require-page PAGE ...]\n"
-            "       romtest ROM --spam PAGE ROW [--spam-seed N] [--spam-no-dpad] [--run N]\n");
+            "       romtest ROM --spam PAGE ROW [--spam-seed N] [--spam-no-dpad] [--run N]\n"
+            "       romtest DISK --fds-bios BIOS [--fds-profile P] [--fds-crc M] [--fds-crc-check]\n"
+            "               [--fds-write-at head|mesen] [run options]\n");
     return 2;
 }
 
@@ -115,6 +126,19 @@ const FlagOption flag_options[] = {
     {"--acccoin", &RomtestOptions::acccoin},
     {"--verbose", &RomtestOptions::verbose},
     {"--spam-no-dpad", &RomtestOptions::spam_no_dpad},
+    {"--fds-crc-check", &RomtestOptions::fds_crc_check},
+};
+
+// Words of the disk options.
+struct WordOption {
+    const char *name;
+    int RomtestOptions::*field;
+    const char *words[4];
+};
+const WordOption word_options[] = {
+    {"--fds-profile", &RomtestOptions::fds_profile, {"mesen", "mesen2", "hardware", nullptr}},
+    {"--fds-crc", &RomtestOptions::fds_crc_mode, {"computed", "mesen", nullptr, nullptr}},
+    {"--fds-write-at", &RomtestOptions::fds_write_at, {"head", "mesen", nullptr, nullptr}},
 };
 
 // A work-RAM size NES 2.0 can state: 64 << n bytes, 1 KB to 64 KB here.
@@ -155,6 +179,22 @@ int parse_option(int argc, char **argv, int *i, RomtestOptions *o) {
     for (const FlagOption &f : flag_options) {
         if (strcmp(a, f.name)) continue;
         o->*f.field = true;
+        return 0;
+    }
+    for (const WordOption &w : word_options) {
+        if (strcmp(a, w.name)) continue;
+        for (int k = 0; value && k < 4 && w.words[k]; k++) {
+            if (strcmp(value, w.words[k])) continue;
+            o->*w.field = k;
+            (*i)++;
+            return 0;
+        }
+        return refuse(a, "one of its words");
+    }
+    if (!strcmp(a, "--fds-bios")) {
+        if (!value) return refuse(a, "a file name");
+        o->fds_bios = value;
+        (*i)++;
         return 0;
     }
     if (!strcmp(a, "--screenshot")) {
@@ -415,6 +455,34 @@ void romtest_power_on(const RomtestOptions &o) {
     ppu_force_full_path(o.full_path);
 }
 
+// Loads the disk image with the BIOS and options of the command line.
+int load_disk(const uint8_t *image, uint32_t length, const RomtestOptions &o) {
+    if (!o.fds_bios) {
+        fprintf(stderr, "romtest: %s is a disk image: give --fds-bios\n", o.rom);
+        return 2;
+    }
+    FdsBiosCheck bios;
+    if (fds_bios_check_file(o.fds_bios, 0, true, &bios) != FDS_BIOS_OK) {
+        fprintf(stderr, "romtest: %s: %s\n", o.fds_bios, bios.message);
+        return 2;
+    }
+    FdsConfig config;
+    fds_config_init(&config);
+    config.profile = o.fds_profile;
+    config.crc_mode = o.fds_crc_mode;
+    config.crc_check = o.fds_crc_check;
+    config.write_at = o.fds_write_at;
+    config.qd = fds_name_is_qd(o.rom);
+    const bool loaded = cart_load_fds(bios.bytes, FDS_BIOS_BYTES, image, length, &config);
+    free(bios.bytes);
+    if (!loaded) {
+        fprintf(stderr, "romtest: cannot load disk image %s\n", o.rom);
+        return 2;
+    }
+    romtest_power_on(o);
+    return 0;
+}
+
 int main(int argc, char **argv) {
     RomtestOptions o;
     if (int rc = parse_options(argc, argv, &o)) return rc;
@@ -425,6 +493,13 @@ int main(int argc, char **argv) {
     if (!image) {
         fprintf(stderr, "romtest: cannot read %s: %s\n", o.rom, reason);
         return 2;
+    }
+    if (fds_bytes_look_like_disk(image, length, o.rom)) {
+        const int rc = load_disk(image, length, o);
+        free(image);
+        if (rc) return rc;
+        if (o.acccoin || o.spam) return usage("--acccoin and --spam need a cartridge");
+        return protocol_run(o);
     }
     if (length < 16 || !power_on(image, length, o)) {
         fprintf(stderr, "romtest: %s is not a cartridge image this console can load\n", o.rom);

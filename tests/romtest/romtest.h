@@ -32,6 +32,13 @@ struct RomtestOptions {
     RomtestInput inputs[ROMTEST_MAX_INPUTS];
     int input_count = 0;
 
+    // Disk images: the BIOS, and the drive's options.
+    const char *fds_bios = nullptr;
+    int fds_profile = 0;  // 0 mesen, 1 mesen2, 2 hardware
+    int fds_crc_mode = 0; // 0 computed, 1 mesen
+    bool fds_crc_check = false;
+    int fds_write_at = 0; // 0 head, 1 mesen
+
     // AccuracyCoin
     bool acccoin = false;
     bool verbose = false;

@@ -21,6 +21,9 @@ struct RoundTrip {
     bool chr_ram;
 };
 
+// No board 85 here: its FM core is rebuilt at a load rather than carried, so
+// its runs go on like every other load of the state, not like the run that
+// was never saved (expansion_sound_state_test.cpp).
 const RoundTrip round_trips[] = {
     {"oam_read/oam_read.nes", false, 0, 2, false},                           // NROM, CHR ROM
     {"sprite_hit_tests_2005.10.05/09.timing_basics.nes", false, 0, 2, true}, // NROM, CHR RAM

@@ -49,7 +49,9 @@ void check_rows(const std::vector<uint8_t> &good, const std::vector<Reject> &row
         const uint64_t before = machine_fingerprint();
         const std::vector<uint8_t> damaged = row.damage(StateImage(good));
         EXPECT_EQ(apply_image(damaged), row.message);
-        if (row.message[0]) EXPECT_EQ(machine_fingerprint(), before);
+        if (row.message[0]) {
+            EXPECT_EQ(machine_fingerprint(), before);
+        }
     }
 }
 

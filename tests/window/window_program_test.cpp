@@ -38,8 +38,10 @@ TEST_F(WindowProgram, StartRefusals) {
     write_text(scratch.file("bad.nes"), "not a cartridge");
     HostRun bad = scratch.run_rom(scratch.file("bad.nes"), {"--hidden", "--exit-after", "5"});
     EXPECT_EQ(bad.code, 2);
-    EXPECT_NE(line_starting(bad.err, "cannot load selected ROM " + scratch.file("bad.nes")), "")
+    EXPECT_NE(line_starting(bad.err, "cannot load selected ROM (invalid or unsupported cartridge)"),
+              "")
         << bad.err;
+    EXPECT_NE(line_starting(bad.err, scratch.file("bad.nes") + ": "), "") << bad.err;
     EXPECT_EQ(line_starting(bad.out, "window benchmark"), "");
 
     // The window scale is 0 or 1..8.
@@ -56,8 +58,6 @@ TEST_F(WindowProgram, UncappedBenchmarkAndSettings) {
     HostRun run = scratch.run({"--hidden", "--uncapped", "--exit-after", "120", "--config",
                                  scratch.file("config.ini")});
     ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_NE(run.out.find("launcher: not in this build yet; starting the game\n"),
-              std::string::npos);
     const std::string line = line_starting(run.out, "window benchmark: ");
     ASSERT_NE(line, "") << run.out;
     EXPECT_EQ(benchmark_value(line, "frames"), 120);

@@ -40,9 +40,11 @@ class WindowScratch {
                     const Environment &env = {}, bool as_nobody = false) const {
         ChildSetup setup;
         setup.folder = dir.path();
-        setup.env = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+        // The game window alone: the launcher is the title's tests' own.
+        setup.env = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"},
+                     {"VELMORANT_NO_LAUNCHER", "1"}};
         setup.env.insert(setup.env.end(), env.begin(), env.end());
-        setup.unset = {"VELMORANT_NO_LAUNCHER", "DISPLAY"};
+        setup.unset = {"DISPLAY"};
         setup.as_nobody = as_nobody;
         std::vector<std::string> all = {QUARLE_INTERP_MODULE, rom};
         all.insert(all.end(), args.begin(), args.end());

@@ -82,11 +82,22 @@ static inline void cyc_run_pages(const CycPage *const pages[][8], uint32_t bank_
  * The cycle primitives and the fetch, out of line: one call more per cycle,
  * against the bus work each cycle does, keeps a ROM of thousands of
  * instructions quick to compile. They are defined once per module, by its
- * module source (cyc_runner_defs.h). */
-uint8_t cyc_read(uint16_t address, uint8_t mode);
-uint8_t cyc_rom(uint16_t address, uint8_t byte, uint8_t mode);
-void cyc_write(uint16_t address, uint8_t value, uint8_t mode);
-void cyc_push(uint8_t value, uint8_t mode);
+ * module source (cyc_runner_defs.h). The generated code names every cycle's
+ * mode as a constant, so each mode has a primitive of its own with the
+ * mode's tests settled at compile time: cyc_read(a, CPU_POLL_LAST) is
+ * cyc_read_CPU_POLL_LAST(a). */
+#define CYC_CYCLE_MODES(X)                                                                         \
+    X(CPU_PLAIN) X(CPU_POLL) X(CPU_POLL_KEEP) X(CPU_LAST) X(CPU_POLL_LAST) X(CPU_POLL_KEEP_LAST)
+#define CYC_DECLARE_PRIMITIVES(mode)                                                               \
+    uint8_t cyc_read_##mode(uint16_t address);                                                     \
+    uint8_t cyc_rom_##mode(uint16_t address, uint8_t byte);                                        \
+    void cyc_write_##mode(uint16_t address, uint8_t value);                                        \
+    void cyc_push_##mode(uint8_t value);
+CYC_CYCLE_MODES(CYC_DECLARE_PRIMITIVES)
+#define cyc_read(address, mode) cyc_read_##mode(address)
+#define cyc_rom(address, byte, mode) cyc_rom_##mode(address, byte)
+#define cyc_write(address, value, mode) cyc_write_##mode(address, value)
+#define cyc_push(value, mode) cyc_push_##mode(value)
 uint16_t cyc_indexed(uint16_t base, uint8_t index, uint8_t always);
 uint16_t cyc_high_store(uint16_t base, uint8_t index, uint8_t value, uint8_t address_register);
 /* The boundary before a compiled instruction and its opcode fetch, exactly as

@@ -8,18 +8,18 @@
 
 #define CYC_OUTLINE __attribute__((noinline))
 
-CYC_OUTLINE uint8_t cyc_read(uint16_t address, uint8_t mode) {
-    return cpu_read_cycle(address, mode);
-}
-CYC_OUTLINE uint8_t cyc_rom(uint16_t address, uint8_t byte, uint8_t mode) {
-    return cpu_rom_cycle(address, byte, mode);
-}
-CYC_OUTLINE void cyc_write(uint16_t address, uint8_t value, uint8_t mode) {
-    cpu_write_cycle(address, value, mode);
-}
-CYC_OUTLINE void cyc_push(uint8_t value, uint8_t mode) {
-    cpu_push(value, mode);
-}
+#define CYC_DEFINE_PRIMITIVES(mode)                                                                \
+    CYC_OUTLINE uint8_t cyc_read_##mode(uint16_t address) {                                        \
+        return cpu_read_cycle(address, mode);                                                      \
+    }                                                                                              \
+    CYC_OUTLINE uint8_t cyc_rom_##mode(uint16_t address, uint8_t byte) {                           \
+        return cpu_rom_cycle(address, byte, mode);                                                 \
+    }                                                                                              \
+    CYC_OUTLINE void cyc_write_##mode(uint16_t address, uint8_t value) {                           \
+        cpu_write_cycle(address, value, mode);                                                     \
+    }                                                                                              \
+    CYC_OUTLINE void cyc_push_##mode(uint8_t value) { cpu_push(value, mode); }
+CYC_CYCLE_MODES(CYC_DEFINE_PRIMITIVES)
 CYC_OUTLINE uint16_t cyc_indexed(uint16_t base, uint8_t index, uint8_t always) {
     return cpu_indexed(base, index, always);
 }

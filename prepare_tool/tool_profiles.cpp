@@ -1,4 +1,4 @@
-#include "platform/tool_profiles.h"
+#include "prepare_tool/tool_profiles.h"
 
 namespace {
 
@@ -56,10 +56,13 @@ constexpr ToolArgument windows_compile[] = {
 };
 
 // A shared object: position-independent code, and only the module's entry
-// exported (the entry source marks it visible).
+// exported (the entry source marks it visible). Every bus cycle calls into
+// the host, so those calls go straight through the global offset table the
+// link binds at load time (-z now), not through the PLT's stubs.
 constexpr ToolArgument linux_compile[] = {
     {"--target=x86_64-pc-linux-gnu", TOOL_SLOT_NONE},
     {"-fPIC", TOOL_SLOT_NONE},
+    {"-fno-plt", TOOL_SLOT_NONE},
     {"-fvisibility=hidden", TOOL_SLOT_NONE},
 };
 
