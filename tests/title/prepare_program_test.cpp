@@ -10,11 +10,13 @@
 #include <sys/wait.h>
 #include <time.h>
 
+#include "host/diagnostics.h"
 #include "host/host_main.h"
 #include "host/native_module.h"
 #include "platform/clock.h"
 #include "tests/common/child_program.h"
 #include "tests/title/game_folder.h"
+#include "tests/window/xvfb_display.h"
 
 namespace {
 
@@ -179,14 +181,15 @@ TEST(PrepareOnlyProgram, TheToolsGroupDiesWithTheHost) {
     EXPECT_TRUE(process_gone(grandchild));
 }
 
-// Until the launcher's window is in the build the start without arguments
-// ends after the hand-off; the launcher script quits it once it is.
+// On SDL's dummy driver the launcher cannot open its (OpenGL) window: the
+// run ends with 2 after the hand-off, which wrote config.ini where it lies.
 TEST(StartWithoutArguments, DatosBesideTheProgramsFolder) {
     HostFolder game;
     ChildSetup setup;
     setup.env = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"VXN_SCRIPT", "quit"}};
     const HostRun run = game.run({}, setup);
-    EXPECT_TRUE(run.code == 0 || run.code == 2) << run.code << run.err;
+    EXPECT_EQ(run.code, 2) << run.err;
+    EXPECT_NE(run.err.find("[launcher] SDL_CreateWindow failed"), std::string::npos) << run.err;
     EXPECT_TRUE(file_exists(game.root + "/Datos/config.ini")) << run.out << run.err;
     EXPECT_FALSE(file_exists(game.program + "/Datos"));
     EXPECT_FALSE(file_exists(game.program + "/config.ini"));
@@ -205,7 +208,7 @@ TEST(StartWithoutArguments, AnUnwritableRootFallsBack) {
                  {"XDG_STATE_HOME", state}};
     setup.as_nobody = true;
     const HostRun run = game.run({}, setup);
-    EXPECT_TRUE(run.code == 0 || run.code == 2) << run.code << run.err;
+    EXPECT_EQ(run.code, 2) << run.err;
     const std::string fallback = state + "/Velmorant/Datos";
     EXPECT_NE(run.err.find("No se puede escribir en " + game.data +
                            "; los datos del juego se guardan en " + fallback + "\n"),
@@ -213,6 +216,54 @@ TEST(StartWithoutArguments, AnUnwritableRootFallsBack) {
         << run.err;
     EXPECT_TRUE(file_exists(fallback + "/config.ini")) << run.err;
     EXPECT_FALSE(file_exists(game.data));
+}
+
+} // namespace
+
+namespace {
+
+// The start without arguments on a real X server: the launcher opens, its
+// script quits it, and the host ends with 0 after writing config.ini. In a
+// child process of the test, with a diagnostics session open to see the
+// hand-off's line.
+TEST(StartWithoutArgumentsUnderX, TheLauncherQuits) {
+    if (!program_on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
+    XvfbDisplay x;
+    if (x.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    GameFolder game;
+    const std::string logs = game.root + "/logs";
+    fs::create_directories(logs);
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("DISPLAY", x.display().c_str(), 1);
+        unsetenv("SDL_VIDEODRIVER");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("VXN_SCRIPT", "wait:3;quit", 1);
+        setenv("VELMORANT_DIAGNOSTICS_DIR", logs.c_str(), 1);
+        // Standard output and error stay the test's.
+        const int out = open((game.root + "/child.out").c_str(), O_WRONLY | O_CREAT, 0644);
+        dup2(out, 1);
+        dup2(out, 2);
+        if (!diag_start()) _exit(99);
+        char program[] = "QuarleNativeHost";
+        char *argv[] = {program, nullptr};
+        const int code = host_main(1, argv);
+        diag_stop();
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << read_text(game.root + "/child.out");
+    const std::vector<std::string> files = ScratchDir::list(logs);
+    ASSERT_EQ(files.size(), 1u);
+    const std::string log = read_text(logs + "/" + files[0]);
+    EXPECT_NE(log.find("[diagnostics] entering launcher\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("[diagnostics] launcher returned action=1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("[diagnostics] launcher handoff result=1\n"), std::string::npos) << log;
+    EXPECT_TRUE(file_exists(game.data + "/config.ini"));
+    EXPECT_NE(read_text(game.data + "/config.ini").find("[Display]"), std::string::npos);
 }
 
 } // namespace
