@@ -8,6 +8,7 @@
 
 #include "console/build_identity.h"
 #include "console/cart.h"
+#include "console/fds_bios.h"
 #include "host/binding_names.h"
 #include "host/diagnostics.h"
 #include "host/host_main.h"
@@ -55,7 +56,7 @@ struct Handoff {
     const char *shortcut_labels[SHORTCUT_COUNT];
     int32_t shortcut_keys[SHORTCUT_COUNT];
     int32_t shortcut_pads[SHORTCUT_COUNT];
-    HandoffBiosSources bios;
+    FdsBiosSources bios;
 };
 
 Handoff handoff;
@@ -142,9 +143,10 @@ void describe(HostSettings *settings, const char *config_path, const char *rom,
         d.content_description = "Famicom Disk System image (.fds, .qd)";
     }
     if (fds_bios) {
-        // The configured BIOS is the launcher's own row: the verdict looks
-        // at the chosen path in its place.
-        handoff.bios.cli_path = *fds_bios;
+        // The window run's sources: --fds-bios and config.ini's BIOS, which
+        // the launcher shows as its own row and the verdict checks in its
+        // place.
+        handoff.bios = {*fds_bios, nullptr, nullptr, 0};
         d.bios_noun = "FDS BIOS";
         d.bios_patterns = bios_patterns;
         d.bios_pattern_count = 3;
@@ -170,20 +172,39 @@ int run_launcher(const char *rom) {
 
 } // namespace
 
-int fds_bios_verdict(void *user, const char *, const char *game_path, BiosVerdict *out) {
+int fds_bios_verdict(void *user, const char *bios_path, const char *game_path, BiosVerdict *out) {
     memset(out, 0, sizeof *out);
-    const HandoffBiosSources *sources = (const HandoffBiosSources *)user;
+    const FdsBiosSources *sources = (const FdsBiosSources *)user;
     if (!sources) return 0;
-    const bool disk = game_path && game_path[0] && cart_file_is_fds(game_path);
-    const bool given = sources->cli_path && sources->cli_path[0];
-    if (!disk && !given) {
+    const auto given = [](const char *path) { return path && path[0]; };
+    const bool disk = given(game_path) && cart_file_is_fds(game_path);
+    if (!disk && !given(sources->cli_path) && !given(sources->config_path) &&
+        !given(sources->game_path)) {
         // A cartridge needs no BIOS: the PLAY gate reads this as verified.
         out->ok = 1;
-        snprintf(out->message, sizeof out->message, "No BIOS needed: the game is a cartridge.");
+        snprintf(out->message, sizeof out->message, "No FDS BIOS needed for a cartridge");
         return 1;
     }
-    snprintf(out->message, sizeof out->message,
-             "The disk system is not available in this build yet.");
+    FdsBiosCheck check;
+    int status;
+    if (given(sources->cli_path)) {
+        status = given(bios_path) ? fds_bios_check_file(bios_path, sources->expected_crc, false,
+                                                        &check)
+                                  : FDS_BIOS_UNREADABLE;
+        if (status == FDS_BIOS_OK) {
+            snprintf(out->message, sizeof out->message, "%s", check.message);
+        } else {
+            status = fds_bios_resolve(sources, false, &check);
+            snprintf(out->message, sizeof out->message, "%.*s (--fds-bios, this run)",
+                     (int)(sizeof out->message - 24), check.message);
+        }
+    } else {
+        FdsBiosSources chosen = *sources;
+        chosen.cli_path = bios_path;
+        status = fds_bios_resolve(&chosen, false, &check);
+        snprintf(out->message, sizeof out->message, "%s", check.message);
+    }
+    out->ok = status == FDS_BIOS_OK ? 1 : 0;
     return 1;
 }
 

@@ -20,14 +20,9 @@ void launcher_handoff_set_run(LauncherRunFn run);
 // The title's credits text.
 extern const char *const handoff_credits;
 
-// Where a disk-system BIOS may come from, as the launcher's verdict sees
-// them: the --fds-bios path of this run (null: none). The configured BIOS is
-// the launcher's own row, which the verdict checks in its place.
-struct HandoffBiosSources {
-    const char *cli_path;
-};
-
-// The BIOS verdict callback of the description: `user` is the hand-off's
-// HandoffBiosSources. Returns 1 when a verdict was given (0 without sources).
+// The BIOS verdict callback of the description; `user` is the hand-off's
+// copy of the host's BIOS sources (console/fds_bios.h), whose configured
+// entry is cleared: the configured BIOS is the launcher's own row, the path
+// it asks about. Returns 1 when a verdict was given, 0 without sources.
 struct BiosVerdict;
 int fds_bios_verdict(void *user, const char *bios_path, const char *game_path, BiosVerdict *out);

@@ -9,6 +9,8 @@
 #include <functional>
 
 #include "console/build_identity.h"
+#include "console/crc32.h"
+#include "console/fds_bios.h"
 #include "host/host_main.h"
 #include "host/settings.h"
 #include "host/settings_file.h"
@@ -304,7 +306,9 @@ TEST_F(Handoff, DiskImagesAndTheBios) {
     EXPECT_EQ(d.needs_bios, 1);
     EXPECT_EQ(d.remember_bios, 1);
     ASSERT_NE(d.bios_verify_user, nullptr);
-    EXPECT_STREQ(((const HandoffBiosSources *)d.bios_verify_user)->cli_path, "/bios/disksys.rom");
+    const FdsBiosSources *sources = (const FdsBiosSources *)d.bios_verify_user;
+    EXPECT_STREQ(sources->cli_path, "/bios/disksys.rom");
+    EXPECT_EQ(sources->config_path, nullptr) << "the launcher's own row";
 }
 
 // The launcher of WhatEachAnswerMeans: it chooses `chosen` and answers.
@@ -412,15 +416,64 @@ TEST_F(Handoff, TheLanguageChangeIsSavedAtOnce) {
     settings_folder_set_program_path(nullptr);
 }
 
-TEST(FdsBiosVerdict, ACartridgeNeedsNoBios) {
+// A BIOS of the test's own: 8,192 bytes whose sidecar names their CRC-32.
+std::string write_bios(const ScratchDir &dir, const std::string &name, uint8_t seed) {
+    std::vector<unsigned char> bytes(8192);
+    for (size_t i = 0; i < bytes.size(); i++) bytes[i] = (unsigned char)(i * 7 + seed);
+    const std::string path = dir.file(name + ".rom");
+    write_bytes(path, bytes);
+    char line[64];
+    snprintf(line, sizeof line, "crc32 = 0x%08X\n", crc32_update(0, bytes.data(), 8192));
+    write_text(dir.file(name + ".toml"), line);
+    return path;
+}
+
+TEST(FdsBiosVerdict, EachSourceAndChoice) {
+    ScratchDir dir;
+    const std::string good = write_bios(dir, "good", 1), other = write_bios(dir, "other", 2);
+    const std::string bad = dir.file("bad.rom");
+    write_text(bad, "too short");
+    const std::string disk = std::string(QUARLE_FDS_DISKS_DIR) + "/loadwrite.fds";
+    const std::string cartridge = QUARLE_SUPPORTED_ROM_PATH;
+    const struct {
+        const char *name;
+        std::string cli, chosen, game;
+        int ok;
+        std::string message; // the start of the verdict's text
+        bool this_run;       // ends with " (--fds-bios, this run)"
+    } cases[] = {
+        {"a cartridge needs none", "", "", cartridge, 1, "No FDS BIOS needed", false},
+        {"a disk with a good choice", "", good, disk, 1, "FDS BIOS OK", false},
+        {"a disk with a short file", "", bad, disk, 0, "", false},
+        {"a disk without a choice", "", "", disk, 0, "No FDS BIOS selected", false},
+        {"--fds-bios, a good choice", good, other, disk, 1, "FDS BIOS OK", false},
+        {"--fds-bios good, a bad choice", good, bad, disk, 1, "FDS BIOS OK", true},
+        {"--fds-bios and a choice both bad", bad, bad, disk, 0, "", true},
+        {"--fds-bios with a cartridge", good, "", cartridge, 1, "FDS BIOS OK", true},
+    };
+    for (const auto &c : cases) {
+        const FdsBiosSources sources = {c.cli.empty() ? nullptr : c.cli.c_str(), nullptr, nullptr, 0};
+        BiosVerdict verdict;
+        memset(&verdict, 0x5A, sizeof verdict);
+        EXPECT_EQ(fds_bios_verdict((void *)&sources, c.chosen.c_str(), c.game.c_str(), &verdict), 1)
+            << c.name;
+        EXPECT_EQ(verdict.ok, c.ok) << c.name << ": " << verdict.message;
+        EXPECT_EQ(verdict.retail, 0) << c.name;
+        EXPECT_EQ(verdict.needs_build, 0) << c.name;
+        const std::string text = verdict.message;
+        EXPECT_TRUE(starts_with(text, c.message)) << c.name << ": " << text;
+        const std::string suffix = " (--fds-bios, this run)";
+        EXPECT_EQ(text.size() > suffix.size() && text.compare(text.size() - suffix.size(),
+                                                              suffix.size(), suffix) == 0,
+                  c.this_run)
+            << c.name << ": " << text;
+    }
+    // Without sources there is no verdict, only a cleared record.
     BiosVerdict verdict;
     memset(&verdict, 0x5A, sizeof verdict);
-    EXPECT_EQ(fds_bios_verdict(nullptr, "/bios.rom", QUARLE_SUPPORTED_ROM_PATH, &verdict), 0);
-    EXPECT_EQ(verdict.ok, 0) << "cleared";
-    HandoffBiosSources sources = {nullptr};
-    EXPECT_EQ(fds_bios_verdict(&sources, "", QUARLE_SUPPORTED_ROM_PATH, &verdict), 1);
-    EXPECT_EQ(verdict.ok, 1);
-    EXPECT_EQ(verdict.needs_build, 0);
+    EXPECT_EQ(fds_bios_verdict(nullptr, good.c_str(), disk.c_str(), &verdict), 0);
+    EXPECT_EQ(verdict.ok, 0);
+    EXPECT_EQ(verdict.message[0], 0);
 }
 
 } // namespace

@@ -224,6 +224,37 @@ TEST_F(PrepareWindowRun, TheLaunchersWindowIsDisabledButItsCloseCancels) {
     expect_all_gone("the launcher's close");
 }
 
+// The status line of /proc/PID/status that starts with `key`, as a number.
+unsigned long long proc_status_mask(pid_t pid, const char *key) {
+    for (const std::string &line : lines_of(read_text("/proc/" + std::to_string(pid) + "/status")))
+        if (starts_with(line, key)) return strtoull(line.c_str() + strlen(key), nullptr, 16);
+    return ~0ull;
+}
+
+TEST_F(PrepareWindowRun, TheToolStartsWithNoSignalBlockedOrIgnored) {
+    // What this process ignores or blocks is not the tool's.
+    signal(SIGUSR1, SIG_IGN);
+    sigset_t blocked, old;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR2);
+    sigprocmask(SIG_BLOCK, &blocked, &old);
+    unsigned long long ignored = 0, blocked_mask = 0;
+    EXPECT_EQ(launch_with(TITLE_LAUNCH_PLAY,
+                          [&](PrepareWindow *w) {
+                              ignored = proc_status_mask(plan.tool, "SigIgn:");
+                              blocked_mask = proc_status_mask(plan.tool, "SigBlk:");
+                              push_key(w->window_id, SDL_SCANCODE_ESCAPE);
+                          }),
+              TITLE_START_NOTHING);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    signal(SIGUSR1, SIG_DFL);
+    // The standard signals 1..31 (glibc's spawn ignores its own internal
+    // real-time signals, which every glibc program sets up again).
+    EXPECT_EQ(ignored & 0x7FFFFFFFu, 0u);
+    EXPECT_EQ(blocked_mask & 0x7FFFFFFFu, 0u);
+    expect_all_gone("signals");
+}
+
 TEST_F(PrepareWindowRun, TheLaunchersImGuiFrameGoesOn) {
     // The launcher is inside its own frame when PLAY prepares.
     ImGuiContext *launcher = ImGui::CreateContext();
