@@ -10,6 +10,8 @@
 //   signal N     writes nothing and dies by signal N
 //   hang         starts a grandchild, writes "PID GRANDCHILD" into
 //                fake-pids.txt beside it, and both sleep for a minute
+//   orphan MODE  starts a grandchild that sleeps for a minute, writes the
+//                pids, then does what MODE says (the grandchild lives on)
 //
 // Each call appends its arguments, one a line, to fake-calls.txt beside it.
 // Like the real tool it guards its process group when it leads one.
@@ -86,6 +88,17 @@ int main(int argc, char **argv) {
     const fs::path rom = argument_after(argc, argv, "--rom");
     const fs::path cache = argument_after(argc, argv, "--cache");
 
+    if (mode.rfind("orphan ", 0) == 0) {
+        const pid_t grandchild = fork();
+        if (grandchild == 0) {
+            sleep(60);
+            _exit(0);
+        }
+        write_text(folder / "fake-pids.tmp",
+                   std::to_string(getpid()) + " " + std::to_string(grandchild) + "\n");
+        fs::rename(folder / "fake-pids.tmp", folder / "fake-pids.txt");
+        mode = mode.substr(7);
+    }
     if (mode == "slow-complete") {
         sleep(1);
         mode = "complete";
