@@ -73,6 +73,19 @@ int fill_cache(const fs::path &rom, const fs::path &cache, bool crlf) {
     return 0;
 }
 
+// A grandchild that sleeps for a minute; "PID GRANDCHILD" in fake-pids.txt,
+// whole or not at all (the test waits for it).
+void start_grandchild(const fs::path &folder) {
+    const pid_t grandchild = fork();
+    if (grandchild == 0) {
+        sleep(60);
+        _exit(0);
+    }
+    write_text(folder / "fake-pids.tmp",
+               std::to_string(getpid()) + " " + std::to_string(grandchild) + "\n");
+    fs::rename(folder / "fake-pids.tmp", folder / "fake-pids.txt");
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -89,14 +102,7 @@ int main(int argc, char **argv) {
     const fs::path cache = argument_after(argc, argv, "--cache");
 
     if (mode.rfind("orphan ", 0) == 0) {
-        const pid_t grandchild = fork();
-        if (grandchild == 0) {
-            sleep(60);
-            _exit(0);
-        }
-        write_text(folder / "fake-pids.tmp",
-                   std::to_string(getpid()) + " " + std::to_string(grandchild) + "\n");
-        fs::rename(folder / "fake-pids.tmp", folder / "fake-pids.txt");
+        start_grandchild(folder);
         mode = mode.substr(7);
     }
     if (mode == "slow-complete") {
@@ -111,15 +117,7 @@ int main(int argc, char **argv) {
         raise(number);
     }
     if (mode == "hang") {
-        const pid_t grandchild = fork();
-        if (grandchild == 0) {
-            sleep(60);
-            _exit(0);
-        }
-        // Whole or not at all: the test waits for this file.
-        write_text(folder / "fake-pids.tmp",
-                   std::to_string(getpid()) + " " + std::to_string(grandchild) + "\n");
-        fs::rename(folder / "fake-pids.tmp", folder / "fake-pids.txt");
+        start_grandchild(folder);
         sleep(60);
         return 0;
     }

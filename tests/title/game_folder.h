@@ -87,8 +87,13 @@ class GameFolder {
     std::string root, program, data;
 };
 
+// SDL's video libraries kept loaded for the leak checker of sanitizer
+// builds (tests/common/x11_leak_check.h; defined beside the window tests).
+void keep_sdl_libraries(void);
+
 // SDL on the offscreen driver, no display for message boxes.
 inline void offscreen_sdl() {
+    keep_sdl_libraries();
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("DISPLAY");

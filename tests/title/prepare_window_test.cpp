@@ -17,9 +17,14 @@
 #include "host/png_writer.h"
 #include "host/title_prepare.h"
 #include "host/title_services.h"
+#include "tests/common/x11_leak_check.h"
 #include "tests/title/game_folder.h"
 #include "tests/window/xvfb_display.h"
 #include "title/prepare_window.h"
+
+void keep_sdl_libraries(void) {
+    keep_x_libraries_loaded();
+}
 
 namespace {
 
@@ -299,6 +304,7 @@ TEST(PrepareWindowUnderX, OneFrameAsAPicture) {
     if (x.display().empty()) GTEST_SKIP() << "Xvfb did not start";
     setenv("DISPLAY", x.display().c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
+    keep_x_libraries_loaded();
     GameFolder game;
     game.put_rom_copy();
     game.set_mode("hang");
