@@ -229,7 +229,7 @@ void emulate_frame(Loop *loop, uint8_t pads[INPUT_PLAYERS]) {
     release_latch_apply(&loop->release_latch, pads);
     game_ext_pads(pads);
     if (loop->watcher.state == TITLE_WATCH_SELECTING) {
-        const int result = title_watch_step(&loop->watcher, peek_ram, &pads[0], &pads[1]);
+        const int result = title_watch_step(&loop->watcher, peek_ram, pads);
         if (result != TITLE_WATCH_SELECTING) {
             loop->release_latch = true;
             diag_log("quarle mode=%d handoff=%s", loop->watcher.wanted,

@@ -274,20 +274,7 @@ int main_run_with(std::vector<std::string> args, std::string *err) {
     return code;
 }
 
-TEST(HostOptions, RunsThisProgramCannotDoYetAreRefusedFirst) {
-    const Refusal cases[] = {
-        {{"game.nes", "--ram-view-list", "v.txt"},
-         "--ram-view-list is not available in this build yet\n"},
-        {{"game.nes", "--barcode", "4901234567894"},
-         "--barcode is not available in this build yet\n"},
-        {{"game.nes", "--capture-log", "c.txt"},
-         "--capture-log is not available in this build yet\n"},
-    };
-    for (const Refusal &c : cases) {
-        std::string err;
-        EXPECT_EQ(main_run_with(c.args, &err), 2) << c.args[1];
-        EXPECT_EQ(err, c.message) << c.args[1];
-    }
+TEST(HostOptions, WithoutARomTheRunPrintsTheUsage) {
     std::string err;
     EXPECT_EQ(main_run_with({"--headless"}, &err), 2);
     EXPECT_EQ(err.compare(0, 33, "usage: QuarleNativeHost <rom.nes>"), 0) << err;

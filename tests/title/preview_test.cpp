@@ -1,4 +1,4 @@
-// The launcher preview on a small ROM of its own (tests/title/fixtures) that
+// The launcher preview on a small ROM of its own (tests/title/fixture) that
 // walks the RAM bytes the preview watches through the title and demo states
 // and plays a tone on the title, under a build identity that supports it:
 // the states and the picture, a key that hides the demo, the frame cap and

@@ -1,17 +1,17 @@
-// The title layer's services that are not built yet: the compositor is off
-// with zero counters and the watcher idles. The title layer's own
-// definitions replace this file.
+// The title layer's start watcher and compositor for tests of the host
+// alone (linked with the empty hook table): the watcher idles, the
+// compositor is off with zero counters.
 #include <string.h>
 
 #include "host/title_services.h"
 
-void title_watch_init(TitleStartWatcher *watcher, int wanted) {
+void title_watch_init(TitleStartWatcher *watcher, int selection) {
     memset(watcher, 0, sizeof *watcher);
     watcher->state = TITLE_WATCH_IDLE;
-    watcher->wanted = wanted;
+    watcher->wanted = selection;
 }
 
-int title_watch_step(TitleStartWatcher *watcher, TitleRamReader, uint8_t *, uint8_t *) {
+int title_watch_step(TitleStartWatcher *watcher, TitleRamReader, uint8_t[2]) {
     return watcher->state;
 }
 
@@ -20,7 +20,7 @@ bool title_watch_game_over(TitleStartWatcher *, TitleRamReader) {
 }
 
 void compose_set_outlines(bool) {}
-void compose_set_shadows(bool, int) {}
+void compose_set_shadows(bool, uint32_t) {}
 void compose_set_background(uint32_t) {}
 void compose_set_interpolation(bool) {}
 
