@@ -373,7 +373,7 @@ bool apply_row(RunOptions *o, const OptionRow &row, char **values) {
         }
         long number;
         if (strcmp(row.name, "--tcp") == 0 && parse_decimal_long(values[0], &number)) {
-            fprintf(stderr, "--tcp: %s is no port (0..65535, negative for none)\n", values[0]);
+            fprintf(stderr, "--tcp: %s is no port (1..65535, negative for none)\n", values[0]);
             return false;
         }
         return refuse_number(row, values[0]);
