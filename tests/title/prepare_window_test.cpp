@@ -265,6 +265,7 @@ TEST_F(PrepareWindowRun, TheLaunchersImGuiFrameGoesOn) {
     ImGuiContext *launcher = ImGui::CreateContext();
     ImGui::SetCurrentContext(launcher);
     ImGuiIO &io = ImGui::GetIO();
+    io.IniFilename = nullptr;
     io.DisplaySize = ImVec2(640, 480);
     io.Fonts->Build();
     for (int frame = 0; frame < 2; frame++) {
