@@ -90,8 +90,8 @@ void paths_file_beside(const char *config_path, char *out, size_t size) {
     snprintf(out, size, "%.*s/rom.cfg", (int)(slash - config_path), config_path);
 }
 
-void describe(HostSettings *settings, const char *config_path, const char *rom,
-              bool disk_program, const char **fds_bios, bool shared) {
+void describe(HostSettings *settings, const char *config_path, bool disk_program,
+              const char **fds_bios, bool shared) {
     LauncherDescription &d = handoff.desc;
     memset(&d, 0, sizeof d);
     d.language_changed = title_language_changed;
@@ -161,7 +161,6 @@ void describe(HostSettings *settings, const char *config_path, const char *rom,
         d.expected_sha256 = (const uint8_t(*)[32])handoff.digest;
         d.expected_sha256_count = 1;
     }
-    (void)rom;
 }
 
 int run_launcher(const char *rom) {
@@ -237,7 +236,7 @@ int launcher_handoff(HostSettings *settings, const char *config_path, const Game
     }
 
     const char *rom = rom_path && *rom_path ? *rom_path : "";
-    describe(settings, config_path, rom, disk_program, fds_bios, shared);
+    describe(settings, config_path, disk_program, fds_bios, shared);
 
     zel_platform_keep_sdl(1);
     handoff.launch_path[0] = 0;
