@@ -1,14 +1,14 @@
 # Dear ImGui 1.86 from Debian's libimgui-dev: the static library with the
 # SDL2 and OpenGL3 back ends (pkg-config "imgui", which adds -lstb), and the
 # SDL_Renderer back end, which the package ships only as source among its
-# examples: found here when configuring and compiled from there (never
-# copied into the project). `quarle_imgui` is both.
+# documentation examples: it is found here and compiled from there, never
+# copied into the project. `quarle_imgui` is both.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(QUARLE_IMGUI_PKG REQUIRED IMPORTED_TARGET GLOBAL imgui)
 pkg_check_modules(QUARLE_IMGUI_SDL2 REQUIRED IMPORTED_TARGET GLOBAL sdl2)
 
 set(quarle_imgui_hints /usr/share/doc/libimgui-dev/examples/backends)
-find_program(QUARLE_DPKG_QUERY dpkg-query)
+find_program(QUARLE_DPKG_QUERY dpkg)
 if(QUARLE_DPKG_QUERY)
   execute_process(COMMAND ${QUARLE_DPKG_QUERY} -L libimgui-dev
                   OUTPUT_VARIABLE quarle_imgui_files ERROR_QUIET)
@@ -23,12 +23,11 @@ find_file(QUARLE_IMGUI_SDLRENDERER_SOURCE imgui_impl_sdlrenderer.cpp
 find_path(QUARLE_IMGUI_BACKENDS_DIR imgui_impl_sdlrenderer.h
           HINTS ${QUARLE_IMGUI_PKG_INCLUDE_DIRS} PATH_SUFFIXES backends)
 if(NOT QUARLE_IMGUI_SDLRENDERER_SOURCE OR NOT QUARLE_IMGUI_BACKENDS_DIR)
-  message(FATAL_ERROR "Dear ImGui's SDL_Renderer back end (imgui_impl_sdlrenderer.cpp and .h, "
-                      "listed by dpkg -L libimgui-dev) was not found: install libimgui-dev")
+  message(FATAL_ERROR "Dear ImGui's SDL_Renderer back end (imgui_impl_sdlrenderer.cpp and .h of libimgui-dev, listed by dpkg -L libimgui-dev) was not found: install libimgui-dev with its examples")
 endif()
 
 add_library(quarle_imgui STATIC ${QUARLE_IMGUI_SDLRENDERER_SOURCE})
-target_include_directories(quarle_imgui PUBLIC ${QUARLE_IMGUI_BACKENDS_DIR})
+target_include_directories(quarle_imgui PRIVATE ${QUARLE_IMGUI_BACKENDS_DIR})
 target_link_libraries(quarle_imgui PUBLIC PkgConfig::QUARLE_IMGUI_PKG PkgConfig::QUARLE_IMGUI_SDL2)
-# The package's own source, built as it is.
+# The library's own source, built as it is.
 target_compile_options(quarle_imgui PRIVATE -w)

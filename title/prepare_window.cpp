@@ -4,10 +4,10 @@
 #include <string.h>
 
 #include <SDL.h>
+#include <backends/imgui_impl_sdl.h>
+#include <backends/imgui_impl_sdlrenderer.h>
 #include <imgui.h>
 
-#include "imgui_impl_sdl.h"
-#include "imgui_impl_sdlrenderer.h"
 #include "platform/failure.h"
 
 namespace {

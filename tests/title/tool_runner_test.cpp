@@ -83,7 +83,9 @@ TEST(PrepareToolRunner, NothingOfTheGroupOutlivesTheRun) {
         const std::string log = game.root + "/run.log";
         const ToolRun run = run_tool(game, game.program, log);
         EXPECT_EQ(run.message, c.message) << c.mode;
-        if (c.message[0]) EXPECT_EQ(run.log, log) << c.mode;
+        if (c.message[0]) {
+            EXPECT_EQ(run.log, log) << c.mode;
+        }
         pid_t tool = 0, grandchild = 0;
         ASSERT_TRUE(game.pids(&tool, &grandchild)) << c.mode;
         EXPECT_TRUE(group_gone(tool)) << c.mode;
