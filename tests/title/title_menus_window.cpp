@@ -14,6 +14,7 @@
 #include "launcher/launcher_config.h"
 #include "launcher/launcher_description.h"
 #include "launcher/launcher_run.h"
+#include "title/launcher_handoff.h"
 #include "title/title_menus.h"
 
 namespace {
@@ -40,7 +41,7 @@ int main(int argc, char **argv) {
     LauncherDescription d{};
     console_preset_fill("nes", &d);
     d.title = "Quarle Duon 1979 Nubrix por Velmorant";
-    d.credits = "QUARLE DUON 1979 NUBRIX\n\nPort desarrollado por Velmorant\nProyecto independiente";
+    d.credits = handoff_credits;
     d.players = 2;
     d.host_manages_input = 1;
     d.vsync_option = 1;
