@@ -20,6 +20,10 @@ struct Seen {
     std::string kind, label, value;
     bool enabled;
 };
+struct Rect {
+    std::string label;
+    ImVec2 min, max;
+};
 
 class TitleRows : public ::testing::Test {
   protected:
@@ -59,12 +63,15 @@ class TitleRows : public ::testing::Test {
     }
     static int fake_start(int) { return 1; }
     static void record(const UiProbeItem &item, void *user) {
-        static_cast<TitleRows *>(user)->seen.push_back(
-            {item.kind, item.label ? item.label : "", item.value ? item.value : "", item.enabled});
+        TitleRows *self = static_cast<TitleRows *>(user);
+        const std::string label = item.label ? item.label : "";
+        self->seen.push_back({item.kind, label, item.value ? item.value : "", item.enabled});
+        self->rects.push_back({label, item.min, item.max});
     }
     LauncherDescription desc;
     ThemePalette palette{};
     std::vector<Seen> seen;
+    std::vector<Rect> rects; // of every item drawn so far
 };
 
 TEST_F(TitleRows, LabelsInBothModes) {
@@ -117,6 +124,20 @@ TEST_F(TitleRows, WindowScaleCombo) {
     for (const Seen &s : seen)
         if (s.kind == "selectable") items.push_back(s.label);
     EXPECT_EQ(items, (std::vector<std::string>{"1x", "2x", "3x", "4x", "5x", "6x", "7x", "8x"}));
+    // A click on "8x" sets the window scale 8 (the popup placed, a frame on).
+    frame(ctx.get());
+    ImVec2 at;
+    for (const Rect &r : rects)
+        if (r.label == "8x") at = ImVec2((r.min.x + r.max.x) / 2, (r.min.y + r.max.y) / 2);
+    ASSERT_GT(at.x, 0);
+    ImGuiIO &io = ImGui::GetIO();
+    io.MousePos = at;
+    frame(ctx.get());
+    io.MouseDown[0] = true;
+    frame(ctx.get());
+    io.MouseDown[0] = false;
+    frame(ctx.get());
+    EXPECT_EQ(ctx->cfg.window_scale, 8);
 }
 
 } // namespace
