@@ -7,17 +7,20 @@ namespace {
 
 enum { QUEUE_CAP = 32, MATCH_AWAITS_ME = 2, MATCH_AWAITS_THEM = 3 };
 
-void draw_queue_dialog(launcher_context *ctx, const NetplayProvider *p, const ThemePalette *palette) {
+void draw_queue_dialog(launcher_context *ctx, const NetplayProvider *p,
+                       const ThemePalette *palette) {
     NetplayState &np = ctx->netplay;
     if (!netplay::modal_flag("Automatch", &np.automatch_open, 520)) return;
-    netplay::wrapped(palette, THEME_TEXT,
-                     "Pick a queue. The server owns these settings for the whole match -- both "
-                     "players agreed to them by queueing here, so neither side can change them once "
-                     "a pair is found.",
-                     0);
-    int count = netplay::bounded(netplay::call(p, &NetplayProvider::automatch_queue_count, 0),
-                                 QUEUE_CAP);
-    if (count == 0) netplay::role_text(palette, THEME_WARNING, "This server has no automatch queues.");
+    netplay::wrapped(
+        palette, THEME_TEXT,
+        "Pick a queue. The server owns these settings for the whole match -- both "
+        "players agreed to them by queueing here, so neither side can change them once "
+        "a pair is found.",
+        0);
+    int count =
+        netplay::bounded(netplay::call(p, &NetplayProvider::automatch_queue_count, 0), QUEUE_CAP);
+    if (count == 0)
+        netplay::role_text(palette, THEME_WARNING, "This server has no automatch queues.");
     for (int i = 0; i < count; i++) {
         AutomatchQueue queue;
         if (!netplay::get(p, &NetplayProvider::get_queue, i, &queue)) continue;
@@ -49,7 +52,8 @@ void draw_queue_dialog(launcher_context *ctx, const NetplayProvider *p, const Th
     ui::EndPopup();
 }
 
-void draw_match_found(launcher_context *ctx, const NetplayProvider *p, const ThemePalette *palette) {
+void draw_match_found(launcher_context *ctx, const NetplayProvider *p,
+                      const ThemePalette *palette) {
     NetplayState &np = ctx->netplay;
     int state = netplay::call(p, &NetplayProvider::automatch_state, 0);
     bool waiting = state == MATCH_AWAITS_ME || state == MATCH_AWAITS_THEM;
@@ -69,11 +73,13 @@ void draw_match_found(launcher_context *ctx, const NetplayProvider *p, const The
     AutomatchMatch match;
     bool known = netplay::get(p, &NetplayProvider::get_match, &match);
     char opponent[256];
-    netplay::peer_encode(known && match.opponent[0] ? match.opponent : "", opponent, sizeof opponent);
+    netplay::peer_encode(known && match.opponent[0] ? match.opponent : "", opponent,
+                         sizeof opponent);
     if (known) {
         draw_country_flag(palette, match.country);
         ImGui::TextUnformatted(opponent[0] ? opponent : netplay::tr("Opponent"));
-        if (match.handle[0]) ImGui::TextColored(netplay::colour(palette, THEME_MUTED), "@%s", match.handle);
+        if (match.handle[0])
+            ImGui::TextColored(netplay::colour(palette, THEME_MUTED), "@%s", match.handle);
         if (match.queue[0])
             ImGui::TextColored(netplay::colour(palette, THEME_MUTED), "Queue: %s", match.queue);
         if (match.latency_ms >= 0)

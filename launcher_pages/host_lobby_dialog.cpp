@@ -62,8 +62,8 @@ void create(launcher_context *ctx, const NetplayProvider *p, int limit) {
         }
     } else {
         int free_port = first_free_udp_port(port, 32);
-        if (free_port < 0 || (free_port != port && address_with_port(address, sizeof address,
-                                                                     free_port) != 0)) {
+        if (free_port < 0 ||
+            (free_port != port && address_with_port(address, sizeof address, free_port) != 0)) {
             port_error(ctx, false);
             return;
         }
@@ -74,8 +74,7 @@ void create(launcher_context *ctx, const NetplayProvider *p, int limit) {
     netplay::act(p, &NetplayProvider::set_input_delay, (int)np.input_delay);
     const char *name = np.lobby_title[0] ? np.lobby_title : "Netplay Lobby";
     int result = netplay::call(p, &NetplayProvider::create_lobby, 1, name, (char *)address,
-                               (const char *)np.lobby_password, &ctx->cfg, lan_only ? 1 : 0,
-                               seats);
+                               (const char *)np.lobby_password, &ctx->cfg, lan_only ? 1 : 0, seats);
     explicit_bzero(np.lobby_password, sizeof np.lobby_password);
     address[sizeof address - 1] = 0;
     if (result == -4) {
@@ -131,15 +130,17 @@ void seats_row(launcher_context *ctx, const NetplayProvider *p, int limit, bool 
     } else if (decided) {
         ImGui::SameLine();
         netplay::role_text(palette, THEME_MUTED,
-                           kind_offered ? (kind == 1 ? "(set by lobby type)" : "(one console seats 2)")
-                                        : "(this game is 2-player)");
+                           kind_offered
+                               ? (kind == 1 ? "(set by lobby type)" : "(one console seats 2)")
+                               : "(this game is 2-player)");
     }
 }
 
 void address_rows(launcher_context *ctx, const ThemePalette *palette) {
     NetplayState &np = ctx->netplay;
     if (!ImGui::BeginTable("host_address", 2)) return;
-    ImGui::TableSetupColumn(netplay::tr("Advertised IP Address"), ImGuiTableColumnFlags_WidthStretch);
+    ImGui::TableSetupColumn(netplay::tr("Advertised IP Address"),
+                            ImGuiTableColumnFlags_WidthStretch);
     ImGui::TableSetupColumn(netplay::tr("Port"), ImGuiTableColumnFlags_WidthFixed, 120);
     ImGui::TableHeadersRow();
     ImGui::TableNextRow();
@@ -151,8 +152,9 @@ void address_rows(launcher_context *ctx, const ThemePalette *palette) {
     } else if (ui::BeginCombo("##advertised_ip", np.shown_ip)) {
         for (int i = 0; i < count; i++) {
             const LocalAddress &entry = np.local_addresses[i];
-            std::string text = entry.label[0] ? std::string(entry.label) + " (" + entry.address + ")"
-                                              : std::string(entry.address);
+            std::string text = entry.label[0]
+                                   ? std::string(entry.label) + " (" + entry.address + ")"
+                                   : std::string(entry.address);
             char id[16];
             snprintf(id, sizeof id, "address%d", i);
             if (ui::Selectable(netplay::peer_label(text.c_str(), id).c_str(),
@@ -206,7 +208,8 @@ void draw_host_lobby_dialog(launcher_context *ctx, const ThemePalette *palette) 
     bool kind_offered = netplay::call(p, &NetplayProvider::lobby_kind_offered, 0) != 0;
     if (kind_offered) {
         int kind = netplay::call(p, &NetplayProvider::lobby_kind, 0);
-        const char *kinds[2] = {"Standard — 1 console, 2 players", "RAD-Azed — 2 consoles, 4 players"};
+        const char *kinds[2] = {"Standard — 1 console, 2 players",
+                                "RAD-Azed — 2 consoles, 4 players"};
         netplay::role_text(palette, THEME_MUTED, "Lobby Type");
         ImGui::SameLine();
         ImGui::SetNextItemWidth(220);
@@ -216,7 +219,8 @@ void draw_host_lobby_dialog(launcher_context *ctx, const ThemePalette *palette) 
                     netplay::act(p, &NetplayProvider::set_lobby_kind, k);
             ui::EndCombo();
         }
-        if (kind == 1) netplay::role_text(palette, THEME_MUTED, "P1/P2 on console A, P3/P4 on console B");
+        if (kind == 1)
+            netplay::role_text(palette, THEME_MUTED, "P1/P2 on console A, P3/P4 on console B");
     }
     seats_row(ctx, p, limit, kind_offered, palette);
 
@@ -225,7 +229,8 @@ void draw_host_lobby_dialog(launcher_context *ctx, const ThemePalette *palette) 
         if (ui::Checkbox(netplay::tr("Allow Spectators"), &allowed))
             netplay::act(p, &NetplayProvider::set_spectators_allowed, allowed ? 1 : 0);
         ImGui::SameLine();
-        ImGui::TextColored(netplay::colour(palette, THEME_MUTED), "up to %d, on top of the players", 4);
+        ImGui::TextColored(netplay::colour(palette, THEME_MUTED), "up to %d, on top of the players",
+                           4);
     }
     address_rows(ctx, palette);
 
@@ -245,7 +250,8 @@ void draw_host_lobby_dialog(launcher_context *ctx, const ThemePalette *palette) 
     ImGui::BeginDisabled(!ready);
     bool clicked = ui::Button(netplay::tr("Create Lobby"), ImVec2(150, 0));
     ImGui::EndDisabled();
-    if (!media) netplay::tooltip_text(media_refusal(ctx, "Mount the supported .cue dump for netplay."));
+    if (!media)
+        netplay::tooltip_text(media_refusal(ctx, "Mount the supported .cue dump for netplay."));
     if (ready && clicked) create(ctx, p, limit);
     if (host.error[0]) netplay::role_text(palette, THEME_WARNING, host.error);
     ui::EndPopup();

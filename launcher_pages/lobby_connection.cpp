@@ -127,7 +127,8 @@ int netplay_memory_card_state(launcher_context *ctx) {
 
 std::string lobby_needed_mod_names(launcher_context *ctx, const char *ids) {
     std::vector<std::string> names;
-    for (const std::string &id : zel_split_list(ids, ';')) zel_mod_file_names(ctx, id.c_str(), &names);
+    for (const std::string &id : zel_split_list(ids, ';'))
+        zel_mod_file_names(ctx, id.c_str(), &names);
     return join(names);
 }
 
@@ -136,8 +137,8 @@ std::vector<std::string> lobby_files_to_select(launcher_context *ctx,
     std::vector<std::string> names;
     const ModProvider *mods = ctx ? ctx->mod_provider : nullptr;
     if (!provider || !mods || !mods->file_count || !mods->get_file) return names;
-    int count =
-        netplay::bounded(netplay::call(provider, &NetplayProvider::lobby_mod_count, 0), MOD_OFFER_CAP);
+    int count = netplay::bounded(netplay::call(provider, &NetplayProvider::lobby_mod_count, 0),
+                                 MOD_OFFER_CAP);
     std::vector<ModFileRow> rows;
     for (int i = 0; i < count; i++) {
         LobbyModOffer offer;

@@ -29,8 +29,8 @@ void status_upkeep(launcher_context *ctx, const NetplayProvider *p) {
         zel_copy(np.lobby_status, "Could not reach lobby server.");
 }
 
-void lobby_row(launcher_context *ctx, const ThemePalette *palette,
-               int index, const LobbyInfo &lobby) {
+void lobby_row(launcher_context *ctx, const ThemePalette *palette, int index,
+               const LobbyInfo &lobby) {
     NetplayState &np = ctx->netplay;
     ImGui::TableNextRow(0, 32);
     ImGui::TableNextColumn();
@@ -123,8 +123,8 @@ void players_panel(launcher_context *ctx, const NetplayProvider *p, const ThemeP
                    ImVec2 size) {
     ImGui::BeginChild("##players_online", size, true);
     netplay::role_text(palette, THEME_ACCENT, "PLAYERS ONLINE");
-    int count = netplay::bounded(netplay::call(p, &NetplayProvider::online_player_count, 0),
-                                 PLAYER_CAP);
+    int count =
+        netplay::bounded(netplay::call(p, &NetplayProvider::online_player_count, 0), PLAYER_CAP);
     ImGui::SameLine();
     ImGui::TextColored(netplay::colour(palette, THEME_MUTED), "%d", count);
     netplay::tooltip("Players on the lobby server for this game.");

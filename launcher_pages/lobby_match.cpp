@@ -119,7 +119,8 @@ void zel_netplay_launch_guard(launcher_context *ctx) {
             bool explained = *zel_mod_last_error(ctx) != 0;
             zel_mods_report_error(ctx);
             std::string text = "Cannot start: ";
-            text += explained ? ctx->status : "this lobby's mods could not be applied on this machine.";
+            text +=
+                explained ? ctx->status : "this lobby's mods could not be applied on this machine.";
             zel_copy(np.lobby_status, text.c_str());
             mod_retry = ModRetry{true, now};
             return;

@@ -88,7 +88,8 @@ void room_info(launcher_context *ctx, const NetplayProvider *p, const ThemePalet
         netplay::role_text(palette, THEME_MUTED, "Lobby Server");
         draw_readonly_field("##room_server", url, 256, palette);
         char relay[200] = "";
-        if (netplay::call(p, &NetplayProvider::match_relay_text, 0, (char *)relay, (int)sizeof relay)) {
+        if (netplay::call(p, &NetplayProvider::match_relay_text, 0, (char *)relay,
+                          (int)sizeof relay)) {
             relay[sizeof relay - 1] = 0;
             netplay::role_text(palette, THEME_MUTED, "Match Relay");
             draw_readonly_field("##room_relay", relay, sizeof relay, palette);
@@ -106,7 +107,8 @@ void connection_type_row(const NetplayProvider *p) {
     const char *preview = "Unsupported connection type";
     for (int i = 0; i < count; i++) {
         int id = 0;
-        const char *label = netplay::call(p, &NetplayProvider::get_connection_type, nullptr, i, &id);
+        const char *label =
+            netplay::call(p, &NetplayProvider::get_connection_type, nullptr, i, &id);
         if (label && id == current) preview = label;
     }
     std::string shown = netplay::peer_label(preview, "");
@@ -114,7 +116,8 @@ void connection_type_row(const NetplayProvider *p) {
     if (ui::BeginCombo(netplay::tr("Connection type"), shown.c_str())) {
         for (int i = 0; i < count; i++) {
             int id = 0;
-            const char *label = netplay::call(p, &NetplayProvider::get_connection_type, nullptr, i, &id);
+            const char *label =
+                netplay::call(p, &NetplayProvider::get_connection_type, nullptr, i, &id);
             if (!label) continue;
             char key[16];
             snprintf(key, sizeof key, "type%d", i);
@@ -132,8 +135,8 @@ struct ManualFrames {
     int low, high;
     void (*NetplayProvider::*send)(void *, int);
 };
-void manual_frames_row(const NetplayProvider *p, const ThemePalette *palette, const ManualFrames &row,
-                       uint8_t *manual_flag, int32_t *frames) {
+void manual_frames_row(const NetplayProvider *p, const ThemePalette *palette,
+                       const ManualFrames &row, uint8_t *manual_flag, int32_t *frames) {
     bool manual = *manual_flag != 0;
     netplay::role_text(palette, THEME_TEXT, row.label);
     ImGui::SameLine();
@@ -167,21 +170,23 @@ void match_settings(launcher_context *ctx, const NetplayProvider *p, const Theme
     ImGui::BeginDisabled(!host);
     connection_type_row(p);
 
-    manual_frames_row(p, palette, {"Manual Input Delay", "##manual_input_delay", kDelayTip,
-                                   "##lobby_input_delay", "?##input_delay_help", kDelayHelp, 2,
-                                   20, &NetplayProvider::set_input_delay},
+    manual_frames_row(p, palette,
+                      {"Manual Input Delay", "##manual_input_delay", kDelayTip,
+                       "##lobby_input_delay", "?##input_delay_help", kDelayHelp, 2, 20,
+                       &NetplayProvider::set_input_delay},
                       &np.input_delay_manual, &np.input_delay);
     ImGui::BeginDisabled(!np.rollback);
-    manual_frames_row(p, palette, {"Manual Input Prediction", "##manual_input_prediction",
-                                   kPredictionTip, "##lobby_input_prediction",
-                                   "?##input_prediction_help", kPredictionHelp, 2, 16,
-                                   &NetplayProvider::set_prediction},
+    manual_frames_row(p, palette,
+                      {"Manual Input Prediction", "##manual_input_prediction", kPredictionTip,
+                       "##lobby_input_prediction", "?##input_prediction_help", kPredictionHelp, 2,
+                       16, &NetplayProvider::set_prediction},
                       &np.prediction_manual, &np.prediction);
     ImGui::EndDisabled();
 
     if (zel_multitap_enabled(ctx)) {
-        bool analog = p->multitap_analog ? netplay::call(p, &NetplayProvider::multitap_analog, 0) != 0
-                                         : ctx->cfg.multitap_analog != 0;
+        bool analog = p->multitap_analog
+                          ? netplay::call(p, &NetplayProvider::multitap_analog, 0) != 0
+                          : ctx->cfg.multitap_analog != 0;
         if (ui::Checkbox(netplay::tr("Multitap analog (hack)"), &analog)) {
             ctx->cfg.multitap_analog = analog ? 1 : 0;
             netplay::act(p, &NetplayProvider::set_multitap_analog, analog ? 1 : 0);
@@ -197,8 +202,10 @@ void match_settings(launcher_context *ctx, const NetplayProvider *p, const Theme
 
 void lobby_read_match_settings(launcher_context *ctx, const NetplayProvider *p) {
     NetplayState &np = ctx->netplay;
-    np.input_delay = zel_clamp(netplay::call(p, &NetplayProvider::get_input_delay, np.input_delay), 2, 20);
-    np.prediction = zel_clamp(netplay::call(p, &NetplayProvider::get_prediction, np.prediction), 2, 16);
+    np.input_delay =
+        zel_clamp(netplay::call(p, &NetplayProvider::get_input_delay, np.input_delay), 2, 20);
+    np.prediction =
+        zel_clamp(netplay::call(p, &NetplayProvider::get_prediction, np.prediction), 2, 16);
     np.rollback = netplay::call(p, &NetplayProvider::rollback_enabled, (int)np.rollback) ? 1 : 0;
     if (!np.lan_room) {
         np.room_flag_a = netplay::call(p, &NetplayProvider::room_flag_a, 0);
@@ -228,8 +235,8 @@ void draw_swap_offer(launcher_context *ctx, const ThemePalette *palette) {
     if (!room.swap_open) {
         char name[64] = "";
         int slot = 0;
-        if (netplay::call(p, &NetplayProvider::pending_swap_offer, 0, (char *)name, (int)sizeof name,
-                          &slot)) {
+        if (netplay::call(p, &NetplayProvider::pending_swap_offer, 0, (char *)name,
+                          (int)sizeof name, &slot)) {
             name[sizeof name - 1] = 0;
             if (now < room.decline_until) {
                 // "Keep my seat" still holds: further offers are declined unasked.
@@ -243,14 +250,16 @@ void draw_swap_offer(launcher_context *ctx, const ThemePalette *palette) {
     }
     if (!netplay::modal_flag("Swap seats?", &room.swap_open, 520)) return;
     char asker[256];
-    netplay::peer_encode(room.swap_name[0] ? room.swap_name : "Another player", asker, sizeof asker);
+    netplay::peer_encode(room.swap_name[0] ? room.swap_name : "Another player", asker,
+                         sizeof asker);
     char line[400];
     snprintf(line, sizeof line, "%s wants to swap seats with you.", asker);
     ImGui::TextUnformatted(line);
     const LobbyRoomView &view = room.view;
     if (view.spectator_count > 0 && room.swap_slot >= view.spectator_base)
-        ImGui::Text("They are watching from S%d; you would move there and they would take your seat.",
-                    room.swap_slot - view.spectator_base + 1);
+        ImGui::Text(
+            "They are watching from S%d; you would move there and they would take your seat.",
+            room.swap_slot - view.spectator_base + 1);
     else
         ImGui::Text("They are in P%d; you would move there.", room.swap_slot + 1);
     if (ui::Button(netplay::tr("Swap"), ImVec2(120, 0))) {

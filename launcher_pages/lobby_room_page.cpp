@@ -57,7 +57,9 @@ void status(launcher_context *ctx, const char *text) {
     zel_copy(ctx->netplay.lobby_status, text);
 }
 
-const char *or_player(const char *name) { return name[0] ? name : "Player"; }
+const char *or_player(const char *name) {
+    return name[0] ? name : "Player";
+}
 
 void drag_handle(const char *id, ImVec2 size, const ThemePalette *palette) {
     ImVec2 at = ImGui::GetCursorScreenPos();
@@ -126,7 +128,8 @@ void kick_cell(const NetplayProvider *p, const LobbyMember *m, bool spectator_ta
 // own; everyone sees the card's state.
 void memory_card_button(launcher_context *ctx, const NetplayProvider *p, const LobbyMember &m) {
     int state = netplay_memory_card_state(ctx);
-    bool allowed = !p->guest_cards_allowed || netplay::call(p, &NetplayProvider::guest_cards_allowed, 1);
+    bool allowed =
+        !p->guest_cards_allowed || netplay::call(p, &NetplayProvider::guest_cards_allowed, 1);
     bool may_change = room.view.host || m.local;
     ImGui::SameLine();
     bool clicked = ui::Button("##memcard", ImVec2(22, 18));
@@ -150,8 +153,9 @@ void memory_card_button(launcher_context *ctx, const NetplayProvider *p, const L
     } else if (!m.card_capable) {
         snprintf(tip, sizeof tip, "%s's launcher cannot bring a memory card (older build).", name);
     } else if (m.local && state == 0) {
-        snprintf(tip, sizeof tip, "No memory card enabled in your slot 1. Enable one on the\n"
-                                  "dashboard to bring it to the match.");
+        snprintf(tip, sizeof tip,
+                 "No memory card enabled in your slot 1. Enable one on the\n"
+                 "dashboard to bring it to the match.");
     } else if (!m.has_card) {
         snprintf(tip, sizeof tip, "%s has no slot-1 memory card to bring.", name);
     } else if (m.card_offered) {
@@ -179,7 +183,9 @@ bool memory_cards_apply(launcher_context *ctx, const NetplayProvider *p) {
 
 } // namespace
 
-RoomPageState &room_state() { return room; }
+RoomPageState &room_state() {
+    return room;
+}
 
 void netplay_room_reset() {
     room = RoomPageState{};
@@ -208,7 +214,8 @@ void build_room_view(launcher_context *ctx, const NetplayProvider *p, LobbyRoomV
         if (!netplay::get(p, &NetplayProvider::get_member, i, &m)) continue;
         RoomSeat *seat = nullptr;
         if (m.spectator) {
-            if (in_spectators(*view, m.slot)) seat = &view->spectators[m.slot - view->spectator_base];
+            if (in_spectators(*view, m.slot))
+                seat = &view->spectators[m.slot - view->spectator_base];
         } else if (m.slot >= 0 && m.slot < view->seat_count) {
             seat = &view->seats[m.slot];
         }
@@ -230,8 +237,8 @@ void build_room_view(launcher_context *ctx, const NetplayProvider *p, LobbyRoomV
             append_name(view->not_ready, m.name);
         } else if (m.uses_mods && m.missing_files > 0) {
             view->need_files_count++;
-            append_name(view->need_files,
-                        std::string(m.name) + " (" + lobby_needed_mod_names(ctx, m.needed_mods) + ")");
+            append_name(view->need_files, std::string(m.name) + " (" +
+                                              lobby_needed_mod_names(ctx, m.needed_mods) + ")");
         }
     }
     for (const std::string &name : lobby_files_to_select(ctx, p)) {
@@ -240,8 +247,9 @@ void build_room_view(launcher_context *ctx, const NetplayProvider *p, LobbyRoomV
     }
     view->local_not_ready = !zel_can_play(ctx);
     view->host = netplay::call(p, &NetplayProvider::is_host, 0) != 0;
-    view->linked = view->seat_count >= 4 && (netplay::call(p, &NetplayProvider::lobby_kind, 0) == 1 ||
-                                             netplay::call(p, &NetplayProvider::lobby_kind_offered, 0));
+    view->linked =
+        view->seat_count >= 4 && (netplay::call(p, &NetplayProvider::lobby_kind, 0) == 1 ||
+                                  netplay::call(p, &NetplayProvider::lobby_kind_offered, 0));
 }
 
 const char *lobby_play_block_reason(const LobbyRoomView &view) {
@@ -249,7 +257,8 @@ const char *lobby_play_block_reason(const LobbyRoomView &view) {
     if (view.local_not_ready) return "Select your copy of the game first";
     if (view.local_files_count > 0) return "Select the files this lobby's mods need first";
     if (view.not_ready_count > 0)
-        return "Waiting for every player to be ready (their copy of the game, or this lobby's mods)";
+        return "Waiting for every player to be ready (their copy of the game, or this lobby's "
+               "mods)";
     if (view.need_files_count > 0)
         return "Waiting for every player to select the files this lobby's mods need";
     return nullptr;
@@ -348,8 +357,8 @@ void draw_lobby_member_row(launcher_context *ctx, const ThemePalette *palette,
         ImGui::EndDragDropTarget();
     }
     ImGui::SetCursorPos(cell);
-    bool draggable = m && ((view.host && p->move_member) ||
-                           (m->local && (p->request_seat || p->ask_swap)));
+    bool draggable =
+        m && ((view.host && p->move_member) || (m->local && (p->request_seat || p->ask_swap)));
     if (draggable) {
         char handle[32];
         snprintf(handle, sizeof handle, "##drag%d", code);
@@ -362,7 +371,9 @@ void draw_lobby_member_row(launcher_context *ctx, const ThemePalette *palette,
             ImGui::SameLine();
             draw_peer_text(or_player(m->name));
             ImGui::SameLine();
-            ImGui::TextUnformatted(netplay::tr(m->host ? "Host" : spectator_table ? "Watching" : "Connected"));
+            ImGui::TextUnformatted(netplay::tr(m->host           ? "Host"
+                                               : spectator_table ? "Watching"
+                                                                 : "Connected"));
             ImGui::EndDragDropSource();
         }
     }
@@ -425,9 +436,10 @@ void bios_note(launcher_context *ctx, const ThemePalette *palette, const LobbyRo
     const char *note = "\nNote: Save states are not cross compatible with SCPH1001 and OpenBIOS "
                        "sessions";
     std::string text = host_open ? "Host has selected OpenBIOS for this session."
-                       : all_dump ? "All users agree on proprietary BIOS SCPH1001.bin for this session."
-                                  : "1 or more users lacks proprietary BIOS, using OpenBIOS for this "
-                                    "session instead.";
+                       : all_dump
+                           ? "All users agree on proprietary BIOS SCPH1001.bin for this session."
+                           : "1 or more users lacks proprietary BIOS, using OpenBIOS for this "
+                             "session instead.";
     netplay::wrapped(palette, host_open || all_dump ? THEME_GOOD : THEME_WARNING,
                      (text + note).c_str(), 0);
 }
@@ -441,7 +453,8 @@ void seat_panel(launcher_context *ctx, const NetplayProvider *p, const ThemePale
                        view.seat_count);
     if (np.lobby_status[0]) netplay::role_text(palette, THEME_WARNING, np.lobby_status);
     if (view.linked) {
-        ImGui::TextColored(netplay::colour(palette, THEME_HIGHLIGHT), "%s", netplay::tr("RAD-Azed lobby"));
+        ImGui::TextColored(netplay::colour(palette, THEME_HIGHLIGHT), "%s",
+                           netplay::tr("RAD-Azed lobby"));
         ImGui::SameLine(0, 0);
         ImGui::TextUnformatted(netplay::tr(" — two linked consoles, 2 players each"));
         draw_lobby_slot_table(ctx, palette, "lobby_console_a", "Console A — Players 1 & 2",
@@ -460,13 +473,15 @@ void seat_panel(launcher_context *ctx, const NetplayProvider *p, const ThemePale
     }
     if (view.seats[1].occupied && memory_cards_apply(ctx, p)) {
         const LobbyMember &m = view.seats[1].member;
-        bool allowed = !p->guest_cards_allowed || netplay::call(p, &NetplayProvider::guest_cards_allowed, 1);
+        bool allowed =
+            !p->guest_cards_allowed || netplay::call(p, &NetplayProvider::guest_cards_allowed, 1);
         if (m.card_capable && m.has_card && m.card_offered && allowed) {
             char name[256];
             netplay::peer_encode(or_player(m.name), name, sizeof name);
             char line[400];
             snprintf(line, sizeof line,
-                     "P2 (%s) brings their memory card — it is slot 2 for everyone this match.", name);
+                     "P2 (%s) brings their memory card — it is slot 2 for everyone this match.",
+                     name);
             ImGui::TextUnformatted(line);
         }
     }
@@ -490,7 +505,8 @@ void seat_panel(launcher_context *ctx, const NetplayProvider *p, const ThemePale
     bios_note(ctx, palette, view);
     int swap = netplay::call(p, &NetplayProvider::swap_state, 0);
     if (swap == 1) {
-        netplay::role_text(palette, THEME_MUTED, "Waiting for the other player to accept the seat swap…");
+        netplay::role_text(palette, THEME_MUTED,
+                           "Waiting for the other player to accept the seat swap…");
     } else if (swap == -1) {
         netplay::role_text(palette, THEME_WARNING, "That player kept their seat.");
         ImGui::SameLine();

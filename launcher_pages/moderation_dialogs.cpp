@@ -11,9 +11,12 @@ struct ReportReason {
     const char *label;
 };
 const ReportReason kReasons[] = {
-    {"harassment", "Harassment"}, {"hate_speech", "Hate speech"},
-    {"threats", "Threats"},       {"sexual_content", "Sexual content"},
-    {"spam", "Spam"},             {"cheating_claim", "Cheating claim"},
+    {"harassment", "Harassment"},
+    {"hate_speech", "Hate speech"},
+    {"threats", "Threats"},
+    {"sexual_content", "Sexual content"},
+    {"spam", "Spam"},
+    {"cheating_claim", "Cheating claim"},
     {"other", "Something else"},
 };
 enum { REASONS = sizeof kReasons / sizeof kReasons[0] };
@@ -125,7 +128,8 @@ void draw_moderation_dialog(launcher_context *ctx, const ThemePalette *palette) 
         netplay::role_text(palette, THEME_MUTED, "Nobody is ignored or blocked.");
         netplay::role_text(palette, THEME_MUTED, "Right-click a player's name to add one.");
     }
-    if (ui::Button(netplay::tr("Close"), ImVec2(120, 0))) netplay::close_modal(&ctx->netplay.moderation_open);
+    if (ui::Button(netplay::tr("Close"), ImVec2(120, 0)))
+        netplay::close_modal(&ctx->netplay.moderation_open);
     ui::EndPopup();
 }
 
@@ -141,7 +145,8 @@ void draw_report_dialog(launcher_context *ctx, const ThemePalette *palette) {
     ImGui::SetNextItemWidth(260);
     if (ui::BeginCombo(netplay::tr("Reason"), netplay::tr(kReasons[report.reason].label))) {
         for (int i = 0; i < REASONS; i++)
-            if (ui::Selectable(netplay::tr(kReasons[i].label), i == report.reason)) report.reason = i;
+            if (ui::Selectable(netplay::tr(kReasons[i].label), i == report.reason))
+                report.reason = i;
         ui::EndCombo();
     }
     netplay::role_text(palette, THEME_MUTED, "Anything to add (optional)");
@@ -161,9 +166,9 @@ void draw_report_dialog(launcher_context *ctx, const ThemePalette *palette) {
     ImGui::BeginDisabled(!can_send);
     if (ui::Button(netplay::tr("Send Report"), ImVec2(150, 0))) {
         const char *refs[1] = {report.reference};
-        int result = netplay::call(p, &NetplayProvider::report_message, 1,
-                                   (const char *const *)refs, 1, kReasons[report.reason].id,
-                                   (const char *)report.note);
+        int result =
+            netplay::call(p, &NetplayProvider::report_message, 1, (const char *const *)refs, 1,
+                          kReasons[report.reason].id, (const char *)report.note);
         if (result != 0) {
             zel_copy(report.error, "Could not send the report. Are you still connected?");
         } else {

@@ -29,23 +29,26 @@ struct ModerationTable {
 };
 ModerationTable table;
 
-const char kHeader[] =
-    "# Players you have chosen not to hear from, or not to meet.\n"
-    "#\n"
-    "# The key on the left is an opaque account id from the lobby server.\n"
-    "# The name on the right is only a LABEL, so this file is readable --\n"
-    "# it is never matched on, and it is whatever the player was last\n"
-    "# called. Renaming does not escape this list, and nobody inherits an\n"
-    "# entry by taking a name.\n"
-    "#\n"
-    "#   [ignored]  their chat is hidden\n"
-    "#   [blocked]  hidden everywhere, and the matchmaker is asked not to\n"
-    "#              pair you\n"
-    "#\n"
-    "# Written by the launcher; safe to edit by hand while it is closed.\n";
+const char kHeader[] = "# Players you have chosen not to hear from, or not to meet.\n"
+                       "#\n"
+                       "# The key on the left is an opaque account id from the lobby server.\n"
+                       "# The name on the right is only a LABEL, so this file is readable --\n"
+                       "# it is never matched on, and it is whatever the player was last\n"
+                       "# called. Renaming does not escape this list, and nobody inherits an\n"
+                       "# entry by taking a name.\n"
+                       "#\n"
+                       "#   [ignored]  their chat is hidden\n"
+                       "#   [blocked]  hidden everywhere, and the matchmaker is asked not to\n"
+                       "#              pair you\n"
+                       "#\n"
+                       "# Written by the launcher; safe to edit by hand while it is closed.\n";
 
-bool blank(char c) { return c == ' ' || c == '\t'; }
-bool control(unsigned char c) { return c < 0x20 || c == 0x7F; }
+bool blank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool control(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
 
 // An id the file can hold as a key and read back as the same key. A longer
 // one is refused rather than cut: a cut id could match another account.
@@ -204,7 +207,9 @@ bool moderation_is_blocked(const char *account_id) {
     return moderation_kind(account_id) == MODERATION_BLOCKED;
 }
 
-int moderation_count() { return table.count; }
+int moderation_count() {
+    return table.count;
+}
 
 bool moderation_entry(int index, char *id, size_t id_capacity, char *label, size_t label_capacity,
                       int *kind) {
@@ -235,4 +240,6 @@ size_t moderation_blocked_list(char *buffer, size_t capacity) {
     return total;
 }
 
-const char *moderation_file_path() { return table.path; }
+const char *moderation_file_path() {
+    return table.path;
+}

@@ -35,8 +35,7 @@ bool has(const NetplayProvider *p, Slot NetplayProvider::*slot) {
 
 template <typename R, typename... Params, typename... Args>
 R call(const NetplayProvider *p, R (*NetplayProvider::*slot)(void *, Params...),
-       std::type_identity_t<R> fallback,
-       Args &&...args) {
+       std::type_identity_t<R> fallback, Args &&...args) {
     if (!p || !(p->*slot)) return fallback;
     try {
         return (p->*slot)(p->user, std::forward<Args>(args)...);
@@ -57,8 +56,8 @@ void act(const NetplayProvider *p, void (*NetplayProvider::*slot)(void *, Params
 
 // A borrowed text, "" when the slot is absent or answers null.
 template <typename... Params, typename... Args>
-const char *text(const NetplayProvider *p,
-                 const char *(*NetplayProvider::*slot)(void *, Params...), Args &&...args) {
+const char *text(const NetplayProvider *p, const char *(*NetplayProvider::*slot)(void *, Params...),
+                 Args &&...args) {
     const char *t = call(p, slot, (const char *)nullptr, std::forward<Args>(args)...);
     return t ? t : "";
 }
@@ -82,9 +81,13 @@ bool get(const NetplayProvider *p, int (*NetplayProvider::*slot)(void *, Record 
 }
 
 // A provider count as an index bound: never negative, never above `cap`.
-inline int bounded(int count, int cap) { return count < 0 ? 0 : count > cap ? cap : count; }
+inline int bounded(int count, int cap) {
+    return count < 0 ? 0 : count > cap ? cap : count;
+}
 
-inline const char *tr(const char *english) { return launcher_translate(english); }
+inline const char *tr(const char *english) {
+    return launcher_translate(english);
+}
 inline ImVec4 colour(const ThemePalette *palette, int role) {
     return zel_palette_colour(palette, role);
 }
@@ -100,7 +103,8 @@ inline void wrapped(const ThemePalette *palette, int role, const char *english, 
     ImGui::PopStyleColor();
 }
 inline void tooltip(const char *english) {
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ui::SetTooltip("%s", tr(english));
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ui::SetTooltip("%s", tr(english));
 }
 // A tooltip whose text was formatted already (it may hold a peer's name).
 inline void tooltip_text(const char *text) {

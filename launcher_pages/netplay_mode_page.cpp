@@ -193,5 +193,6 @@ void draw_sign_in_page(launcher_context *ctx, const ThemePalette *palette) {
         }
     }
     ImGui::Spacing();
-    if (ui::Button(netplay::tr("Back"), ImVec2(120, 34))) zel_set_screen(ctx, ZEL_SCREEN_NETPLAY_MODE);
+    if (ui::Button(netplay::tr("Back"), ImVec2(120, 34)))
+        zel_set_screen(ctx, ZEL_SCREEN_NETPLAY_MODE);
 }

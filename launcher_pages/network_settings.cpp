@@ -56,8 +56,9 @@ void netplay_settings_read(launcher_context *ctx) {
             if (netplay_lobby_url_allowed(value))
                 zel_copy(np.lobby_url, value);
             else
-                fprintf(stderr, "[zel] %s: lobby_url ignored: the lobby server URL must start "
-                                "with wss:// or https://\n",
+                fprintf(stderr,
+                        "[zel] %s: lobby_url ignored: the lobby server URL must start "
+                        "with wss:// or https://\n",
                         kFile);
         } else if (strcmp(line, "preferred_ip") == 0) {
             zel_copy(np.shown_ip, value);

@@ -34,7 +34,8 @@ void netplay_save_player_name(launcher_context *ctx) {
         zel_copy(ctx->cfg.player_name, name);
         // A lobby still named after the old name follows the new one.
         if (default_title)
-            snprintf(np.lobby_title, sizeof np.lobby_title, "%s's Lobby", netplay_display_name(ctx));
+            snprintf(np.lobby_title, sizeof np.lobby_title, "%s's Lobby",
+                     netplay_display_name(ctx));
         netplay::act(p, &NetplayProvider::set_player_name, (const char *)ctx->cfg.player_name);
     } else {
         if (netplay::call(p, &NetplayProvider::set_display_name, 1, (const char *)name) != 0) {
@@ -55,10 +56,10 @@ void draw_player_name_dialog(launcher_context *ctx, const ThemePalette *palette)
     netplay::role_text(palette, THEME_MUTED,
                        in ? "Display name (other players see this)" : "Player name");
     ImGui::SetNextItemWidth(320);
-    bool enter = ImGui::InputText("##player_name", np.name_edit, sizeof np.name_edit,
-                                  ImGuiInputTextFlags_EnterReturnsTrue |
-                                      ImGuiInputTextFlags_CallbackEdit,
-                                  emoji_input_callback);
+    bool enter =
+        ImGui::InputText("##player_name", np.name_edit, sizeof np.name_edit,
+                         ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackEdit,
+                         emoji_input_callback);
     ui_probe_report("input", "##player_name", np.name_edit);
     if (np.name_error[0]) netplay::role_text(palette, THEME_WARNING, np.name_error);
     if (ui::Button(netplay::tr("Cancel"), ImVec2(120, 0))) {

@@ -9,7 +9,9 @@
 
 namespace {
 
-FakeNetplay *self(void *user) { return static_cast<FakeNetplay *>(user); }
+FakeNetplay *self(void *user) {
+    return static_cast<FakeNetplay *>(user);
+}
 
 template <size_t N>
 void put(char (&out)[N], const std::string &text) {
@@ -23,7 +25,9 @@ std::string describe_one(const char *text) {
     out += '"';
     return out;
 }
-std::string describe_one(char *text) { return describe_one((const char *)text); }
+std::string describe_one(char *text) {
+    return describe_one((const char *)text);
+}
 template <typename T>
 std::string describe_one(T value) {
     if constexpr (std::is_integral_v<T>)
@@ -144,7 +148,9 @@ FakeNetplay::FakeNetplay() {
     ZEL_NETPLAY_PROVIDER_SLOTS(FAKE_GENERIC_SLOT)
 #undef FAKE_GENERIC_SLOT
 
-    table.lobby_count = [](void *u) { return listed(self(u), "lobby_count", self(u)->lobbies.size()); };
+    table.lobby_count = [](void *u) {
+        return listed(self(u), "lobby_count", self(u)->lobbies.size());
+    };
     table.get_lobby = [](void *u, int i, LobbyInfo *out) {
         return fetch(self(u), "get_lobby", self(u)->lobbies, i, out);
     };
@@ -246,8 +252,7 @@ FakeNetplay::FakeNetplay() {
         *slot = f->swap_slot;
         return 1;
     };
-    table.join_lobby = [](void *u, const LobbyInfo *lobby, const char *password,
-                          const char *bind) {
+    table.join_lobby = [](void *u, const LobbyInfo *lobby, const char *password, const char *bind) {
         FakeNetplay *f = self(u);
         f->record("join_lobby", describe(lobby ? lobby->id : nullptr, bind));
         f->passwords.push_back(password ? password : "");

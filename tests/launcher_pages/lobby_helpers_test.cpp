@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "launcher/bios_flow.h"
-#include "launcher/mod_provider.h"
 #include "launcher/launcher_settings.h"
+#include "launcher/mod_provider.h"
 #include "launcher_pages/netplay_pages.h"
 #include "tests/launcher_pages/netplay_rig.h"
 
@@ -104,10 +104,12 @@ TEST(LobbyHelpers, AddressWithPort) {
 TEST(LobbyHelpers, TextsThatJoinDirectAccepts) {
     for (const char *port : {"0", "65536", "77a", "+80", "", " 80", "123456"})
         EXPECT_FALSE(netplay_port_text_valid(port)) << port;
-    for (const char *port : {"1", "80", "65535"}) EXPECT_TRUE(netplay_port_text_valid(port)) << port;
+    for (const char *port : {"1", "80", "65535"})
+        EXPECT_TRUE(netplay_port_text_valid(port)) << port;
     for (const char *host : {"", "1.2.3.4:80", "a b", "tab\there", "::1"})
         EXPECT_FALSE(netplay_direct_host_valid(host)) << host;
-    for (const char *host : {"1.2.3.4", "host.lan"}) EXPECT_TRUE(netplay_direct_host_valid(host)) << host;
+    for (const char *host : {"1.2.3.4", "host.lan"})
+        EXPECT_TRUE(netplay_direct_host_valid(host)) << host;
 }
 
 TEST(LobbyHelpers, AutomaticDelayAndPrediction) {
@@ -115,7 +117,7 @@ TEST(LobbyHelpers, AutomaticDelayAndPrediction) {
         int rtt;
         int with_rollback;
         int without;
-    } delays[] = {{0, 4, 4},   {49, 4, 5},   {50, 5, 5},   {79, 5, 6},
+    } delays[] = {{0, 4, 4},   {49, 4, 5},    {50, 5, 5},    {79, 5, 6},
                   {120, 8, 7}, {200, 10, 10}, {700, 10, 20}, {-30, 4, 4}};
     for (const auto &d : delays) {
         EXPECT_EQ(netplay_auto_input_delay(d.rtt, true), d.with_rollback) << d.rtt;
@@ -183,8 +185,8 @@ TEST(LobbyHelpers, ErrorCodes) {
         {"password_invalid", 0, nullptr,
          "That password can't be used. Use a shorter one without control characters.", "", ""},
         {"need_players", 0, nullptr, "Need two players before starting.", "", ""},
-        {"ice_not_connected", 0, nullptr,
-         zel_netplay_start_error_text("ice_not_connected", false), "", ""},
+        {"ice_not_connected", 0, nullptr, zel_netplay_start_error_text("ice_not_connected", false),
+         "", ""},
         {"relay_unavailable", 1, nullptr, zel_netplay_start_error_text("relay_unavailable", true),
          "", ""},
         {"relay_unavailable", 0, nullptr, zel_netplay_start_error_text("relay_unavailable", false),
@@ -206,7 +208,8 @@ TEST(LobbyHelpers, ErrorCodes) {
         if (c.automatch_error) net.fake.texts["automatch_error"] = c.automatch_error;
         lobby_error_text(net.ctx(), &net.fake.table);
         // The status line holds 159 bytes.
-        EXPECT_EQ(std::string(net.np().lobby_status), std::string(c.status).substr(0, 159)) << c.code;
+        EXPECT_EQ(std::string(net.np().lobby_status), std::string(c.status).substr(0, 159))
+            << c.code;
         EXPECT_STREQ(net.np().name_error, c.name_error) << c.code;
         EXPECT_STREQ(net.np().lobby_name_error, c.lobby_name_error) << c.code;
         EXPECT_EQ(net.fake.count("clear_lobby_error"), 1) << c.code;
@@ -321,7 +324,9 @@ int mods_apply(void *, const char *) {
     fake_mods.applied++;
     return fake_mods.apply_result;
 }
-const char *mods_error(void *) { return fake_mods.error.c_str(); }
+const char *mods_error(void *) {
+    return fake_mods.error.c_str();
+}
 
 } // namespace
 
@@ -348,7 +353,8 @@ TEST(LobbyHelpers, LaunchGuard) {
     net.fake.launch.local_player = 9;
     testing::internal::CaptureStderr();
     zel_netplay_launch_guard(net.ctx());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "netplay: launch refused: bad launch record\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "netplay: launch refused: bad launch record\n");
     EXPECT_EQ(net.fake.count("launch_consumed"), 2);
     EXPECT_EQ(net.ctx()->action, 0);
 

@@ -1,8 +1,8 @@
 // The moderation list on real files in temporary folders: loading, the
 // byte-exact save, removal order, the blocked list, and labels or ids that
 // would change the file's meaning when read back.
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,20 +18,19 @@
 
 namespace {
 
-const char kHeader[] =
-    "# Players you have chosen not to hear from, or not to meet.\n"
-    "#\n"
-    "# The key on the left is an opaque account id from the lobby server.\n"
-    "# The name on the right is only a LABEL, so this file is readable --\n"
-    "# it is never matched on, and it is whatever the player was last\n"
-    "# called. Renaming does not escape this list, and nobody inherits an\n"
-    "# entry by taking a name.\n"
-    "#\n"
-    "#   [ignored]  their chat is hidden\n"
-    "#   [blocked]  hidden everywhere, and the matchmaker is asked not to\n"
-    "#              pair you\n"
-    "#\n"
-    "# Written by the launcher; safe to edit by hand while it is closed.\n";
+const char kHeader[] = "# Players you have chosen not to hear from, or not to meet.\n"
+                       "#\n"
+                       "# The key on the left is an opaque account id from the lobby server.\n"
+                       "# The name on the right is only a LABEL, so this file is readable --\n"
+                       "# it is never matched on, and it is whatever the player was last\n"
+                       "# called. Renaming does not escape this list, and nobody inherits an\n"
+                       "# entry by taking a name.\n"
+                       "#\n"
+                       "#   [ignored]  their chat is hidden\n"
+                       "#   [blocked]  hidden everywhere, and the matchmaker is asked not to\n"
+                       "#              pair you\n"
+                       "#\n"
+                       "# Written by the launcher; safe to edit by hand while it is closed.\n";
 
 void write(const std::string &path, const std::string &text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -73,20 +72,28 @@ TEST(ModerationList, LoadTable) {
         std::vector<std::string> expected;
     } cases[] = {
         {"outside a section", "acct-1 = Ana\n[ignored]\nacct-2 = Luis\n", {"acct-2=Luis/1"}},
-        {"unknown section", "[friends]\nacct-1 = Ana\n[blocked]\nacct-2 = Luis\n", {"acct-2=Luis/2"}},
-        {"spaces around key, = and label", "[blocked]\n  \tacct-9 \t=   Eva la Grande  \t\r\n",
+        {"unknown section",
+         "[friends]\nacct-1 = Ana\n[blocked]\nacct-2 = Luis\n",
+         {"acct-2=Luis/2"}},
+        {"spaces around key, = and label",
+         "[blocked]\n  \tacct-9 \t=   Eva la Grande  \t\r\n",
          {"acct-9=Eva la Grande/2"}},
         {"no = gives an empty label", "[ignored]\nacct-3\n", {"acct-3=/1"}},
-        {"a 40-character id is skipped", "[ignored]\n" + id40 + " = long\n" + id39 + " = fits\n",
+        {"a 40-character id is skipped",
+         "[ignored]\n" + id40 + " = long\n" + id39 + " = fits\n",
          {id39 + "=fits/1"}},
-        {"comments and blank lines", "# note\n; other\n\n[ignored]\n# x = y\nacct-4 = Ana\n",
+        {"comments and blank lines",
+         "# note\n; other\n\n[ignored]\n# x = y\nacct-4 = Ana\n",
          {"acct-4=Ana/1"}},
-        {"a duplicate key keeps its later line", "[ignored]\nacct-5 = Old\n[blocked]\nacct-5 = New\n",
+        {"a duplicate key keeps its later line",
+         "[ignored]\nacct-5 = Old\n[blocked]\nacct-5 = New\n",
          {"acct-5=New/2"}},
-        {"an id the file cannot hold is refused", "[ignored]\nac ct = a\nac#ct = b\nok = c\n",
+        {"an id the file cannot hold is refused",
+         "[ignored]\nac ct = a\nac#ct = b\nok = c\n",
          {"ok=c/1"}},
         {"a line over the buffer is dropped whole",
-         "[ignored]\nacct-6 = " + std::string(600, 'x') + "\nacct-7 = Fine\n", {"acct-7=Fine/1"}},
+         "[ignored]\nacct-6 = " + std::string(600, 'x') + "\nacct-7 = Fine\n",
+         {"acct-7=Fine/1"}},
     };
     for (const Case &c : cases) {
         TempFolder folder("moderation");
@@ -177,9 +184,9 @@ TEST(ModerationList, ALabelCannotMoveEntriesIntoAnotherSection) {
     // The file holds [ignored] before [blocked]: the same entries, in that order.
     EXPECT_EQ(entries(), (std::vector<std::string>{before[2], before[0], before[1]}));
     // Ids that would not read back as themselves are refused, not cut.
-    for (const std::string &bad : {std::string(40, 'x'), std::string("a=b"), std::string("[x]"),
-                                   std::string("a;b"), std::string("a b"), std::string("a\nb"),
-                                   std::string("#a")}) {
+    for (const std::string &bad :
+         {std::string(40, 'x'), std::string("a=b"), std::string("[x]"), std::string("a;b"),
+          std::string("a b"), std::string("a\nb"), std::string("#a")}) {
         moderation_set(bad.c_str(), "bad", MODERATION_BLOCKED);
         EXPECT_EQ(moderation_count(), 3) << bad;
     }
@@ -189,7 +196,8 @@ TEST(ModerationList, ALabelCannotMoveEntriesIntoAnotherSection) {
     moderation_set("acct-4", accents.c_str(), MODERATION_IGNORED);
     char id[MODERATION_ID_CHARS], label[MODERATION_LABEL_CHARS];
     int kind;
-    ASSERT_TRUE(moderation_entry(moderation_count() - 1, id, sizeof id, label, sizeof label, &kind));
+    ASSERT_TRUE(
+        moderation_entry(moderation_count() - 1, id, sizeof id, label, sizeof label, &kind));
     EXPECT_EQ(std::string(label), accents.substr(0, 62));
 }
 
