@@ -11,13 +11,17 @@ namespace {
 UiProbe probe;
 void *probe_user;
 
-const char *window_name() {
+void place(UiProbeItem &item) {
     ImGuiWindow *window = GImGui ? GImGui->CurrentWindow : nullptr;
-    return window ? window->Name : "";
+    item.window = window ? window->Name : "";
+    if (window) {
+        item.clip_min = window->InnerClipRect.Min;
+        item.clip_max = window->InnerClipRect.Max;
+    }
 }
 
 void send(UiProbeItem &item) {
-    item.window = window_name();
+    place(item);
     item.colour = ImGui::GetStyleColorVec4(ImGuiCol_Text);
     probe(item, probe_user);
 }
@@ -123,7 +127,7 @@ void TextColored(const ImVec4 &colour, const char *format, ...) {
     item.max = ImGui::GetItemRectMax();
     item.enabled = ui_probe_item_enabled();
     item.checked = -1;
-    item.window = window_name();
+    place(item);
     item.colour = colour;
     probe(item, probe_user);
 }

@@ -18,6 +18,7 @@ struct UiProbeItem {
     bool enabled;
     int checked; // checkbox, radio button, selectable, menu item: 0 or 1; else -1
     ImVec4 colour; // the text colour it was drawn with
+    ImVec2 clip_min, clip_max; // the part of its window that shows
 };
 
 typedef void (*UiProbe)(const UiProbeItem &item, void *user);

@@ -205,7 +205,12 @@ void profile_button_row(launcher_context *ctx, const ThemePalette *palette, cons
     int count = 0;
     for (const char *label : labels) count += label != nullptr;
     float gap = ImGui::GetStyle().ItemSpacing.x;
-    float total = count * 130 + (count - 1) * gap;
+    // 130 wide, or wider where a translation needs it.
+    float width = 130;
+    for (const char *label : labels)
+        if (label)
+            width = fmaxf(width, ImGui::CalcTextSize(tr(label)).x + ImGui::GetStyle().FramePadding.x * 2);
+    float total = count * width + (count - 1) * gap;
     ImGui::SameLine();
     float right = ImGui::GetWindowContentRegionMax().x;
     if (right - total > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(right - total);
@@ -215,7 +220,7 @@ void profile_button_row(launcher_context *ctx, const ThemePalette *palette, cons
         if (!label) return false;
         if (!first) ImGui::SameLine();
         first = false;
-        return ui::Button(tr(label), ImVec2(130, 0));
+        return ui::Button(tr(label), ImVec2(width, 0));
     };
     if (button(b.save)) profile_save(ctx, b.family, player);
     if (b.save && b.save_tip) tooltip(b.save_tip);
@@ -230,21 +235,37 @@ void profile_button_row(launcher_context *ctx, const ThemePalette *palette, cons
     rename_modal(ctx, b, player);
 }
 
+// A label of the shared window's title style; its 200-wide control ends at
+// the right edge, never left of the label column.
+void shared_row_label(const char *label, const ThemePalette *palette) {
+    float start = ImGui::GetCursorPosX();
+    float available = ImGui::GetContentRegionAvail().x;
+    ImGui::AlignTextToFramePadding();
+    ui::TextColored(colour(palette, THEME_MUTED), "%s", label);
+    float column = palette ? palette->metric[THEME_LABEL_COLUMN] : 44;
+    ImGui::SameLine();
+    ImGui::SetCursorPosX(start + fmaxf(column, available - 200));
+}
+
+// The label column of the input source and dead-zone rows, so that their
+// controls line up.
+float row_label_width(const ThemePalette *palette) {
+    float widest = fmaxf(ImGui::CalcTextSize(tr("Input source")).x, ImGui::CalcTextSize(tr("Deadzone")).x);
+    return widest + (palette ? palette->metric[THEME_LABEL_GAP] : 24);
+}
+
 void input_source_section(launcher_context *ctx, const ThemePalette *palette, int player,
                           bool focus_request) {
     bool shared = ctx->shared_window;
     const ThemePalette *p = palette;
     if (shared) {
-        ImGui::AlignTextToFramePadding();
-        ui::TextColored(colour(p, THEME_MUTED), "%s", "ENTRADA");
-        float column = p ? p->metric[THEME_LABEL_COLUMN] : 44;
-        ImGui::SameLine(fmaxf(column, ImGui::GetContentRegionAvail().x - 200));
+        shared_row_label("ENTRADA", p);
     } else {
         char text[96];
         snprintf(text, sizeof text, "%s %d", tr("CONTROLLER - PLAYER"), player + 1);
         ui::TextColored(colour(p, THEME_ACCENT), "%s", text);
         ImGui::Spacing();
-        zel_row_label("Input source", p, 0);
+        zel_row_label("Input source", p, row_label_width(p));
     }
     if (profile_is(ctx, "psx") && has_pad(ctx, player) && !ctx->pad_name[player][0])
         binds_psx_pad_names(ctx);
@@ -264,12 +285,9 @@ void input_source_section(launcher_context *ctx, const ThemePalette *palette, in
     int stored = zel_clamp(ctx->cfg.deadzone[player], 0, 100);
     int high = stored <= 50 ? 50 : 100;
     if (shared) {
-        ImGui::AlignTextToFramePadding();
-        ui::TextColored(colour(p, THEME_MUTED), "%s", "ZONA MUERTA");
-        float column = p ? p->metric[THEME_LABEL_COLUMN] : 44;
-        ImGui::SameLine(fmaxf(column, ImGui::GetContentRegionAvail().x - 200));
+        shared_row_label("ZONA MUERTA", p);
     } else {
-        zel_row_label("Deadzone", p, 0);
+        zel_row_label("Deadzone", p, row_label_width(p));
     }
     ImGui::SetNextItemWidth(shared ? 200.0f : 240.0f);
     int value = stored;
@@ -536,7 +554,9 @@ void psx_bindings(launcher_context *ctx, const ThemePalette *palette, int player
                 float start = ImGui::GetCursorPosX();
                 ImGui::AlignTextToFramePadding();
                 ImGui::TextUnformatted(action_name(ctx, action));
-                ImGui::SameLine(start + label_width);
+                // SameLine's offset counts from the table column; the cursor does not.
+                ImGui::SameLine();
+                ImGui::SetCursorPosX(start + label_width);
                 if (pad) {
                     psx_pad_cell(ctx, player, action);
                 } else {
@@ -594,13 +614,23 @@ int cell_action(const BindingLayout &l, int k) {
     return action >= 0 && action < l.rows ? action : -1;
 }
 
+// The 16 units that part one cell from the next in a table sized to its
+// cells (a stretched table spreads its cells itself).
+void cell_gap(const BindingLayout &l) {
+    if (l.shared) return;
+    ImGui::SameLine(0, 0);
+    ImGui::Dummy(ImVec2(16, 0));
+}
+
 void binding_cell(launcher_context *ctx, const BindingLayout &l, int action, float label_width,
                   float button_width) {
     const LauncherConfig &cfg = ctx->cfg;
     float start = ImGui::GetCursorPosX();
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(action_name(ctx, action));
-    ImGui::SameLine(start + label_width);
+    // SameLine's offset counts from the table column; the cursor does not.
+    ImGui::SameLine();
+    ImGui::SetCursorPosX(start + label_width);
     char text[128];
     if (l.columns_per_action == 1) {
         const char *shown;
@@ -628,6 +658,7 @@ void binding_cell(launcher_context *ctx, const BindingLayout &l, int action, flo
             else
                 zel_capture_begin_key(ctx, action);
         }
+        cell_gap(l);
         return;
     }
     for (int column = 0; column < 2; column++) {
@@ -637,6 +668,7 @@ void binding_cell(launcher_context *ctx, const BindingLayout &l, int action, flo
         snprintf(text, sizeof text, "%s##c%d", capturing ? tr("[ press a key... ]") : label, column);
         if (ui::Button(text, ImVec2(118, 0))) zel_capture_begin_key_column(ctx, action, column);
     }
+    cell_gap(l);
 }
 
 void auto_map_stop() {

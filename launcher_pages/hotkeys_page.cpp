@@ -53,7 +53,9 @@ void zel_draw_hotkeys_page(launcher_context *ctx, const ThemePalette *palette) {
         float start = ImGui::GetCursorPosX();
         ImGui::AlignTextToFramePadding();
         muted(palette, zel_hotkey_label(n));
-        ImGui::SameLine(start + widest + 16);
+        // SameLine's offset counts from the table column; the cursor does not.
+        ImGui::SameLine();
+        ImGui::SetCursorPosX(start + widest + 16);
         bool capturing = ctx->capture.hotkey && ctx->capture.hotkey_row == n;
         const char *key = ctx->hotkey_label[n];
         char text[96];

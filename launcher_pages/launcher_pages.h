@@ -49,6 +49,9 @@ void zel_draw_video_page(launcher_context *ctx, const ThemePalette *palette);
 void zel_draw_graphics_preset_row(launcher_context *ctx, const ThemePalette *palette);
 void zel_draw_shader_preset_row(launcher_context *ctx, const ThemePalette *palette,
                                 float label_width);
+// Whether the video page has rows beyond the plain ones of its own: the
+// title's rows (the core's other video options it asks itself).
+bool zel_video_page_has_title_rows(launcher_context *ctx);
 // The shader row's "Folder": creates assets/shaders (resolved like every
 // asset) when missing and opens it in the desktop's file manager. False,
 // with one "[zel] cannot create ..." line, when the folder cannot be made.

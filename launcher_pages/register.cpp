@@ -14,6 +14,7 @@ void launcher_pages_register() {
     pages.input_page = zel_draw_input_page;
     pages.hotkeys_page = zel_draw_hotkeys_page;
     pages.controller_config_page = zel_draw_controller_config_page;
+    pages.video_has_options = zel_video_page_has_title_rows;
     launcher_register_page_hooks(&pages);
 
     LauncherScreenHooks screens = *launcher_screen_hooks();

@@ -395,6 +395,10 @@ void zel_draw_video_page(launcher_context *ctx, const ThemePalette *palette) {
         basic_layout(ctx, palette);
 }
 
+bool zel_video_page_has_title_rows(launcher_context *ctx) {
+    return desc_flag(ctx, &LauncherDescription::title_rows);
+}
+
 void zel_draw_graphics_preset_row(launcher_context *ctx, const ThemePalette *palette) {
     if (!ctx || !zel_quality_presets_available(ctx)) return;
     zel_quality_preset_track(ctx);

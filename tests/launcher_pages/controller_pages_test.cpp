@@ -14,6 +14,8 @@
 #include "launcher/binding_capture.h"
 #include "launcher/capture_filter.h"
 #include "launcher/console_profile.h"
+#include "launcher/mod_provider.h"
+#include "launcher/mod_records.h"
 #include "launcher_pages/launcher_pages.h"
 #include "tests/launcher/sdl_events.h"
 #include "tests/launcher_pages/page_rig.h"
@@ -75,6 +77,7 @@ TEST(ControllerScreen, ThisTitleBindsOneColumnOfHostCodesAndResetsToTheHostDefau
     const std::vector<std::string> expected = {"W", "(sin asignar)", "(sin asignar)", "(sin asignar)",
                                                "(sin asignar)", "X", "Return", "\\"};
     EXPECT_EQ(binding_buttons(rig), expected);
+    EXPECT_EQ(rig.cut_off_labels(), "");
     EXPECT_TRUE(rig.has_text("INPUT BINDINGS - PLAYER 1")) << rig.text();
     EXPECT_TRUE(rig.has_text(
         "Conflictos: borra la entrada anterior con Retroceso antes de reasignarla."));
@@ -114,27 +117,30 @@ TEST(ControllerScreen, ThisTitlesPadBindingsAndItsTwoShortcutsWithBothColumns) {
 }
 
 TEST(ControllerCard, TabsFollowThePlayerCount) {
-    PageRig rig;
-    rig.desc() = LauncherDescription{};
-    console_preset_fill("gba", &rig.desc());
-    show_card(rig);
-    EXPECT_EQ(rig.find("JUGADOR 1###ptab0"), nullptr) << "a one-player console has no tab row";
-    EXPECT_NE(rig.find("Configurar##cfg0"), nullptr);
-
-    PageRig four;
-    four.desc().players = 4;
-    show_card(four);
-    ASSERT_TRUE(four.click("JUGADOR 4###ptab3"));
-    EXPECT_EQ(zel_controller_tab(), 3);
-    EXPECT_NE(four.find("Configurar##cfg3"), nullptr);
-
+    {
+        PageRig rig;
+        rig.desc() = LauncherDescription{};
+        console_preset_fill("gba", &rig.desc());
+        show_card(rig);
+        EXPECT_EQ(rig.find("JUGADOR 1###ptab0"), nullptr) << "a one-player console has no tab row";
+        EXPECT_NE(rig.find("Configurar##cfg0"), nullptr);
+    }
+    {
+        PageRig rig;
+        rig.desc().players = 4;
+        show_card(rig);
+        ASSERT_TRUE(rig.click("JUGADOR 4###ptab3"));
+        EXPECT_EQ(zel_controller_tab(), 3);
+        EXPECT_NE(rig.find("Configurar##cfg3"), nullptr);
+    }
     // The same tab against a two-player description falls back to player 1.
-    PageRig two;
-    show_card(two);
+    PageRig rig;
+    show_card(rig);
     EXPECT_EQ(zel_controller_tab(), 0);
-    EXPECT_NE(two.find("Configurar##cfg0"), nullptr);
-    ASSERT_TRUE(two.click("Configurar##cfg0"));
-    EXPECT_EQ(two.ctx()->screen, ZEL_SCREEN_CONTROLLER_CONFIG);
+    EXPECT_NE(rig.find("JUGADOR 2###ptab1"), nullptr);
+    ASSERT_TRUE(rig.click("Configurar##cfg0"));
+    EXPECT_EQ(rig.ctx()->screen, ZEL_SCREEN_CONTROLLER_CONFIG);
+    EXPECT_EQ(rig.ctx()->selected_player, 0);
 }
 
 TEST(ControllerScreen, DeadZoneSliderRange) {
@@ -152,20 +158,22 @@ TEST(ControllerScreen, DeadZoneSliderRange) {
 }
 
 TEST(ControllerScreen, PadProfileButtonsNeedAPadAndTheSnesRenameReachesTheStore) {
-    PageRig rig;
-    rig.desc() = LauncherDescription{};
-    rig.desc().console_name = "SUPER NINTENDO";
-    show_config(rig);
-    const ProbedItem *save = rig.find("Guardar perfil");
-    ASSERT_NE(save, nullptr);
-    EXPECT_FALSE(save->enabled);
-    EXPECT_FALSE(rig.find("Rename")->enabled);
-    EXPECT_FALSE(rig.find("Delete Profile")->enabled);
-    rig.hover("Guardar perfil");
-    EXPECT_FALSE(rig.has_text("Store this controller")) << "no tooltip while disabled";
-
+    LauncherDescription snes{};
+    snes.console_name = "SUPER NINTENDO";
+    {
+        PageRig rig;
+        rig.desc() = snes;
+        show_config(rig);
+        const ProbedItem *save = rig.find("Guardar perfil");
+        ASSERT_NE(save, nullptr);
+        EXPECT_FALSE(save->enabled);
+        EXPECT_FALSE(rig.find("Rename")->enabled);
+        EXPECT_FALSE(rig.find("Delete Profile")->enabled);
+        rig.hover("Guardar perfil");
+        EXPECT_FALSE(rig.has_text("Store this controller")) << "no tooltip while disabled";
+    }
     PageRig pad;
-    pad.desc() = rig.desc();
+    pad.desc() = snes;
     pad.config().input_source[0] = 2;
     strcpy(pad.config().device_id[0], "030000005e0400008e02000010010000");
     show_config(pad);
@@ -204,13 +212,18 @@ TEST(ControllerScreen, PsxGridRows) {
     size_t right_stick = last.find("R-Stick Right"), r3 = last.find("R3");
     EXPECT_TRUE(right_stick != std::string::npos && r3 != std::string::npos && right_stick < r3)
         << last;
+    EXPECT_EQ(rig.cut_off_labels(), "");
     // Two key buttons per action.
     int keys = 0;
     for (const ProbedItem *item : rig.all("button")) keys += item->label.find("##k") != std::string::npos;
     EXPECT_EQ(keys, 48);
 
+}
+
+TEST(ControllerScreen, PsxGridOnAPad) {
     PageRig pad;
-    pad.desc() = rig.desc();
+    pad.desc() = LauncherDescription{};
+    console_preset_fill("psx", &pad.desc());
     pad.config().input_source[0] = 2;
     strcpy(pad.config().device_id[0], "030000004c050000c405000000010000");
     show_config(pad);
@@ -219,10 +232,11 @@ TEST(ControllerScreen, PsxGridRows) {
     for (const ProbedItem *item : pad.all("button"))
         if (item->label.find("##p") != std::string::npos) cells.push_back(item);
     ASSERT_EQ(cells.size(), 24u);
+    EXPECT_EQ(pad.cut_off_labels(), "");
     ASSERT_TRUE(pad.click_item(cells[6])); // the third row's first cell: Left
     EXPECT_EQ(pad.ctx()->capture.row, 2);
     EXPECT_TRUE(pad.ctx()->capture.active);
-    EXPECT_TRUE(pad.has_text("Map an input to")) << pad.text();
+    EXPECT_TRUE(pad.has_text("Map an input to Left")) << pad.text();
 }
 
 TEST(ControllerScreen, AProfileGridPlacesActionsColumnByColumn) {
@@ -356,4 +370,108 @@ TEST(ControllerScreen, StoredValuesOutOfRangeNeverIndexATable) {
     EXPECT_EQ(pads[2], "axis-");
     EXPECT_NE(rig.find("(sin asignar)##key"), nullptr);
     EXPECT_TRUE(rig.has_text("100%")) << "the dead zone shows clamped";
+}
+
+namespace {
+
+struct PakCard {
+    int player = -1;
+    float width = 0;
+    ImVec2 at;
+};
+PakCard pak_card;
+void record_pak_card(launcher_context *, const ThemePalette *, int player, float width) {
+    pak_card = {player, width, ImGui::GetCursorScreenPos()};
+    ImGui::TextUnformatted("pak card");
+}
+
+// A mod provider with one enabled feature that carries the camera mark.
+int one_feature(void *) { return 1; }
+int camera_feature(void *, int, ModFeature *out) {
+    out->enabled = 1;
+    out->camera_feature = 1;
+    return 1;
+}
+
+} // namespace
+
+TEST(ControllerCard, APakCardStandsBesideThePlayerCardWhenThereIsRoom) {
+    PageRig rig;
+    rig.desc() = LauncherDescription{};
+    console_preset_fill("n64", &rig.desc());
+    rig.config().pak_state[0] = 1;
+    LauncherPageHooks hooks{};
+    hooks.pak_slot_card = record_pak_card;
+    launcher_register_page_hooks(&hooks);
+    show_card(rig); // 1600 wide: side by side
+    ASSERT_EQ(pak_card.player, 0);
+    float gap = ImGui::GetStyle().ItemSpacing.x;
+    EXPECT_NEAR(pak_card.width, (1600 - 2 * ImGui::GetStyle().WindowPadding.x - gap) / 2, 1);
+    const ProbedItem *configure = rig.find("Configurar##cfg0");
+    ASSERT_NE(configure, nullptr);
+    EXPECT_GT(pak_card.at.x, configure->max.x) << "beside";
+
+    // No pak in the slot: no card.
+    pak_card = {};
+    rig.ctx()->cfg.pak_state[0] = -1;
+    rig.settle();
+    EXPECT_EQ(pak_card.player, -1);
+}
+
+TEST(ControllerScreen, MouseCameraAndZapperSections) {
+    PageRig rig;
+    rig.desc().host_manages_input = 0; // the launcher's own keybinds.ini
+    rig.desc().mouse_look = 1;
+    rig.desc().zapper = 1;
+    static ModProvider mods{};
+    mods.feature_count = one_feature;
+    mods.get_feature = camera_feature;
+    rig.desc().mod_provider = &mods;
+    rig.config().input_source[0] = 1;
+    show_config(rig);
+    EXPECT_NE(rig.find("##msens"), nullptr) << rig.text();
+    EXPECT_TRUE(rig.has_text("Middle click"));
+    ASSERT_TRUE(rig.click("##mbtn", 2));
+    ASSERT_TRUE(rig.click("B"));
+    EXPECT_EQ(rig.ctx()->cfg.mouse_button_action[2], 5);
+
+    EXPECT_TRUE(rig.has_text("3D CAMERA"));
+    EXPECT_TRUE(rig.has_text("Toggle Voxel 3D"));
+    EXPECT_TRUE(rig.has_text("Right stick left"));
+    std::vector<const ProbedItem *> camera;
+    for (const ProbedItem *item : rig.all("button"))
+        if (item->label.find("##cam") != std::string::npos) camera.push_back(item);
+    ASSERT_EQ(camera.size(), 12u);
+    ASSERT_TRUE(rig.click_item(camera[3]));
+    EXPECT_TRUE(rig.ctx()->capture.camera);
+    EXPECT_EQ(rig.ctx()->capture.camera_row, 3);
+    EXPECT_TRUE(rig.has_text("[ press a key... ]"));
+    SDL_Event key = key_down(SDL_SCANCODE_KP_6);
+    EXPECT_TRUE(zel_filter_event(rig.ctx(), &key));
+    rig.frame();
+    EXPECT_FALSE(rig.ctx()->capture.camera);
+    EXPECT_TRUE(rig.has_text("Keypad 6")) << rig.text();
+
+    EXPECT_TRUE(rig.has_text("ZAPPER (LIGHT GUN)"));
+    bool mouse = rig.ctx()->zapper_mouse_on;
+    ASSERT_TRUE(rig.click("Mouse acts as the Zapper"));
+    EXPECT_NE(rig.ctx()->zapper_mouse_on != 0, mouse);
+}
+
+TEST(ControllerScreen, TheSharedWindowsSpanishRows) {
+    PageRig rig;
+    rig.config().input_source[0] = 1;
+    rig.ctx()->shared_window = 1;
+    show_config(rig);
+    EXPECT_TRUE(rig.has_text("ENTRADA")) << rig.text();
+    EXPECT_EQ(rig.find("##csrc")->value, "TECLADO");
+    EXPECT_TRUE(rig.has_text("ZONA MUERTA"));
+    EXPECT_TRUE(rig.has_text("TECLAS DEL JUEGO"));
+    EXPECT_EQ(rig.cut_off_labels(), "");
+    ASSERT_TRUE(rig.click("ASIGNAR TODOS##automap"));
+    EXPECT_NE(rig.find("CANCELAR ASIGNACIÓN##automap"), nullptr);
+    EXPECT_NE(rig.find("PULSA UNA TECLA##b"), nullptr);
+    ASSERT_TRUE(rig.click("CANCELAR ASIGNACIÓN##automap"));
+    EXPECT_EQ(zel_auto_map_row(), -1);
+    EXPECT_FALSE(rig.ctx()->capture.active);
 }

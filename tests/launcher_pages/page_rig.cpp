@@ -18,6 +18,7 @@
 namespace {
 
 const float kWidth = 1600, kHeight = 2400;
+int live_rigs;
 
 bool same_items(const std::vector<ProbedItem> &a, const std::vector<ProbedItem> &b) {
     if (a.size() != b.size()) return false;
@@ -36,6 +37,9 @@ std::string ProbedItem::visible() const {
 }
 
 PageRig::PageRig() : folder_("pages") {
+    // The rig owns the working folder and the process-wide page state.
+    EXPECT_EQ(live_rigs, 0) << "one PageRig at a time";
+    live_rigs++;
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) previous_cwd_ = cwd;
     EXPECT_EQ(chdir(folder_.path().c_str()), 0);
@@ -48,6 +52,7 @@ PageRig::PageRig() : folder_("pages") {
     settings_folder_set_program_path(file("QuarleNativeHost").c_str());
 
     imgui_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(imgui_);
     ImGuiIO &io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
@@ -81,6 +86,7 @@ PageRig::~PageRig() {
     if (had_display_) setenv("DISPLAY", display_.c_str(), 1);
     if (had_wayland_) setenv("WAYLAND_DISPLAY", wayland_.c_str(), 1);
     if (!previous_cwd_.empty() && chdir(previous_cwd_.c_str()) != 0) ADD_FAILURE() << "chdir back";
+    live_rigs--;
 }
 
 launcher_context *PageRig::ctx() {
@@ -107,6 +113,8 @@ void PageRig::probe(const UiProbeItem &item, void *user) {
     copy.enabled = item.enabled;
     copy.checked = item.checked;
     copy.colour = item.colour;
+    copy.clip_min = item.clip_min;
+    copy.clip_max = item.clip_max;
     rig->drawing_.push_back(copy);
 }
 
@@ -157,6 +165,21 @@ std::vector<const ProbedItem *> PageRig::all(const std::string &kind) const {
     std::vector<const ProbedItem *> out;
     for (const ProbedItem &item : items_)
         if (item.kind == kind) out.push_back(&item);
+    return out;
+}
+
+std::vector<const ProbedItem *> PageRig::cut_off() const {
+    std::vector<const ProbedItem *> out;
+    for (const ProbedItem &item : items_)
+        if (item.min.x < item.clip_min.x - 0.5f || item.max.x > item.clip_max.x + 0.5f ||
+            item.min.y < item.clip_min.y - 0.5f || item.max.y > item.clip_max.y + 0.5f)
+            out.push_back(&item);
+    return out;
+}
+
+std::string PageRig::cut_off_labels() const {
+    std::string out;
+    for (const ProbedItem *item : cut_off()) out += item->kind + " \"" + item->label + "\"\n";
     return out;
 }
 

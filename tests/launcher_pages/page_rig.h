@@ -26,6 +26,9 @@
 // the control (fx, fy in 0..1 of its width and height), e.g. the right end
 // of a slider; type() clicks a text field, types and presses Enter.
 //
+// One rig at a time: it owns the working folder, the ImGui context and the
+// process-wide page hooks while it lives.
+//
 // The clipboard of ImGui::SetClipboardText lands in clipboard(); the
 // built-in browser's pending request is picker(), and answer_picker
 // completes it.
@@ -52,6 +55,7 @@ struct ProbedItem {
     bool enabled = true;
     int checked = -1;
     ImVec4 colour;
+    ImVec2 clip_min, clip_max; // the part of its window that shows
     // The label without its "##" part.
     std::string visible() const;
 };
@@ -94,6 +98,11 @@ class PageRig {
     const ProbedItem *find(const std::string &label, int nth = 0) const;
     // Every control of that kind, in drawing order.
     std::vector<const ProbedItem *> all(const std::string &kind) const;
+    // The controls of the last frame that do not lie wholly inside the part
+    // of their window that shows (a layout that spills out of its card).
+    std::vector<const ProbedItem *> cut_off() const;
+    // Their labels, one a line ("" when none is cut off).
+    std::string cut_off_labels() const;
 
     // Moves the mouse over the control and draws two frames (tooltips show).
     bool hover(const std::string &label, int nth = 0);
