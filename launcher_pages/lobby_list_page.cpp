@@ -29,6 +29,11 @@ void status_upkeep(launcher_context *ctx, const NetplayProvider *p) {
         zel_copy(np.lobby_status, "Could not reach lobby server.");
 }
 
+// Text of a 32-high row, centred on it.
+void row_cell() {
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (32 - ImGui::GetTextLineHeight()) * 0.5f);
+}
+
 void lobby_row(launcher_context *ctx, const ThemePalette *palette, int index,
                const LobbyInfo &lobby) {
     NetplayState &np = ctx->netplay;
@@ -46,6 +51,7 @@ void lobby_row(launcher_context *ctx, const ThemePalette *palette, int index,
         if (ImGui::IsMouseDoubleClicked(0)) netplay_join_selected_lobby(ctx);
     }
     ImGui::SameLine();
+    row_cell();
     draw_country_flag(palette, lobby.country);
     char name[512];
     netplay::peer_encode(lobby.name, name, sizeof name);
@@ -59,13 +65,16 @@ void lobby_row(launcher_context *ctx, const ThemePalette *palette, int index,
         ImGui::TextUnformatted(tags);
     }
     ImGui::TableNextColumn();
+    row_cell();
     ImGui::Text("%d/%d", lobby.players, lobby.max_players);
     ImGui::TableNextColumn();
+    row_cell();
     if (lobby.spectators_allowed && lobby.spectator_max > 0)
         ImGui::Text("%d/%d", lobby.spectator_count, lobby.spectator_max);
     else
         netplay::role_text(palette, THEME_MUTED, "No");
     ImGui::TableNextColumn();
+    row_cell();
     if (lobby.latency_ms < 0)
         ImGui::TextUnformatted("—");
     else if (lobby.latency_estimated)
@@ -73,6 +82,7 @@ void lobby_row(launcher_context *ctx, const ThemePalette *palette, int index,
     else
         ImGui::Text("%d ms", lobby.latency_ms);
     ImGui::TableNextColumn();
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 4);
     char join[32];
     snprintf(join, sizeof join, "%s##join%d", netplay::tr("Join"), index);
     ImGui::BeginDisabled(!zel_netplay_media_ok(ctx));

@@ -49,7 +49,6 @@ bool card(const char *id, const char *title, const char *description, ImVec2 siz
     ImVec4 fill = netplay::colour(palette, hovered && enabled ? THEME_HIGHLIGHT_DARK : THEME_PANEL);
     if (!enabled) fill.w *= 0.5f;
     list->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), ImGui::GetColorU32(fill), 10);
-    ImVec2 after = ImGui::GetCursorScreenPos();
     ImGui::SetCursorScreenPos(ImVec2(at.x + 16, at.y + 14));
     ImGui::BeginGroup();
     ImGui::TextColored(netplay::colour(palette, THEME_ACCENT), "%s", netplay::tr(title));
@@ -60,7 +59,9 @@ bool card(const char *id, const char *title, const char *description, ImVec2 siz
     ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
     ImGui::EndGroup();
-    ImGui::SetCursorScreenPos(after);
+    // The card itself is the last item, for the next card on its line.
+    ImGui::SetCursorScreenPos(at);
+    ImGui::Dummy(size);
     return clicked && enabled;
 }
 

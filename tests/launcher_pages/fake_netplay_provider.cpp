@@ -316,9 +316,7 @@ bool fake_netplay_scene(FakeNetplay *f, const char *scene) {
     if (name == "lobbies") {
         f->ints["is_connected"] = 1;
         f->ints["sign_in_offered"] = 1;
-        f->ints["sign_in_status"] = 2;
-        f->texts["signed_in_name"] = "Beto";
-        f->texts["signed_in_handle"] = "beto";
+        f->texts["local_member_name"] = "Beto";
         f->texts["get_lobby_url"] = "wss://lobby.example/nubrix";
         f->ints["max_players"] = 4;
         LobbyInfo a = fake_lobby("lobby-1", "Sala de Ana 🎮", 1, 2);

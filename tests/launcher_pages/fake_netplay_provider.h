@@ -67,7 +67,8 @@ struct FakeNetplay {
 
 const char *fake_netplay_slot_name(int slot);
 
-// Fills a scene by name: "lobbies" (online, signed in, three lobbies, four
+// Fills a scene by name: "lobbies" (online, sign-in offered but not done,
+// three lobbies, four
 // players online, server chat) or "room" (the player hosts a four-seat room
 // with a guest, a guest who is not ready, a spectator and a member whose
 // slot fits no seat, and room chat). False for another name.
