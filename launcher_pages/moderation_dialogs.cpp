@@ -45,6 +45,7 @@ void draw_player_context_menu(launcher_context *ctx, const ThemePalette *palette
                               const char *name, const char *account_id, const char *reference) {
     const NetplayProvider *p = netplay::provider(ctx);
     if (!p || ctx->netplay.lobby_mode != 2) return;
+    ui_probe_report("name", id); // the name the menu belongs to, for the ui probe
     if (!ImGui::BeginPopupContextItem(id)) return;
     char encoded[256];
     netplay::peer_encode(or_player(name), encoded, sizeof encoded);

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "launcher/game_file.h"
+#include "launcher/launcher_frame.h"
+#include "launcher/screen_hooks.h"
+#include "launcher_pages/launcher_pages.h"
 #include "launcher_pages/moderation_list.h"
 #include "launcher_pages/netplay_pages.h"
 #include "tests/launcher_pages/fake_netplay_provider.h"
@@ -30,6 +33,62 @@ struct NetRig {
     }
     launcher_context *ctx() { return rig.ctx(); }
     NetplayState &np() { return rig.ctx()->netplay; }
+    // The launcher frame's netplay part inside the rig's window: the page of
+    // the current screen in a body of `body_height`, the footer and every
+    // modal in the frame's order. (The frame's own window would end the
+    // rig's text log.) The frame's room presence rule comes first: in a room
+    // the screen is 7, out of one 7 becomes 3.
+    void show_pages(float body_height = 900) {
+        launcher_pages_register();
+        rig.show([this, body_height] {
+            launcher_context *c = ctx();
+            const NetplayProvider *p = c->netplay_provider;
+            if (p && p->in_room) {
+                bool in = p->in_room(p->user) != 0;
+                if (in && c->screen != ZEL_SCREEN_LOBBY_ROOM)
+                    zel_set_screen(c, ZEL_SCREEN_LOBBY_ROOM);
+                else if (!in && c->screen == ZEL_SCREEN_LOBBY_ROOM)
+                    zel_set_screen(c, ZEL_SCREEN_NETPLAY_LOBBIES);
+            }
+            const LauncherScreenHooks *h = launcher_screen_hooks();
+            LauncherPageDraw page = c->screen == ZEL_SCREEN_NETPLAY_LOBBIES ? h->lobby_list
+                                    : c->screen == ZEL_SCREEN_LOBBY_ROOM    ? h->lobby_room
+                                    : c->screen == ZEL_SCREEN_NETPLAY_MODE  ? h->netplay_mode
+                                    : c->screen == ZEL_SCREEN_SIGN_IN       ? h->sign_in
+                                                                            : nullptr;
+            ImGui::BeginChild("body", ImVec2(1280, body_height), false);
+            if (page) page(c, rig.palette());
+            ImGui::EndChild();
+            ImGui::BeginChild("footer", ImVec2(1280, 92), false);
+            launcher_draw_footer(c, rig.palette(), 92);
+            ImGui::EndChild();
+            for (LauncherPageDraw modal :
+                 {h->player_name_dialog, h->network_settings_dialog, h->host_lobby_dialog,
+                  h->join_lobby_dialog, h->join_direct_dialog, h->automatch_dialog,
+                  h->moderation_dialog, h->report_dialog})
+                if (modal) modal(c, rig.palette());
+        });
+    }
+    // A drag of one control onto another with the left button, frame by
+    // frame as a hand does it.
+    bool drag(const ProbedItem *from, const ProbedItem *to) {
+        if (!from || !to) return false;
+        ImVec2 a((from->min.x + from->max.x) * 0.5f, (from->min.y + from->max.y) * 0.5f);
+        ImVec2 b((to->min.x + to->max.x) * 0.5f, (to->min.y + to->max.y) * 0.5f);
+        ImGuiIO &io = ImGui::GetIO();
+        io.MousePos = a;
+        rig.frame();
+        io.MouseDown[0] = true;
+        rig.frame();
+        for (int step = 1; step <= 4; step++) {
+            io.MousePos = ImVec2(a.x + (b.x - a.x) * step / 4, a.y + (b.y - a.y) * step / 4);
+            rig.frame();
+        }
+        io.MouseDown[0] = false;
+        rig.frame();
+        rig.frame();
+        return true;
+    }
     // A game file the launcher accepts, so that the player can play.
     void give_game() {
         std::string path = rig.file("game.nes");
