@@ -7,6 +7,7 @@
 
 #include "launcher/game_file.h"
 #include "launcher/launcher_frame.h"
+#include "launcher/launcher_settings.h"
 #include "launcher/screen_hooks.h"
 #include "launcher_pages/launcher_pages.h"
 #include "launcher_pages/moderation_list.h"
@@ -68,6 +69,15 @@ struct NetRig {
                   h->moderation_dialog, h->report_dialog})
                 if (modal) modal(c, rig.palette());
         });
+    }
+    // The control of the last frame whose label ends with `id` (its shown
+    // text is translated, or a glyph of the emoji font).
+    const ProbedItem *ending(const std::string &id) {
+        for (const ProbedItem &item : rig.items())
+            if (item.label.size() >= id.size() &&
+                item.label.compare(item.label.size() - id.size(), id.size(), id) == 0)
+                return &item;
+        return nullptr;
     }
     // A drag of one control onto another with the left button, frame by
     // frame as a hand does it.
