@@ -31,7 +31,7 @@ void status_upkeep(launcher_context *ctx, const NetplayProvider *p) {
 
 // Text of a 32-high row, centred on it.
 void row_cell() {
-    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (32 - ImGui::GetTextLineHeight()) * 0.5f);
+    netplay::centre_in_row(32);
 }
 
 void lobby_row(launcher_context *ctx, const ThemePalette *palette, int index,
@@ -82,7 +82,7 @@ void lobby_row(launcher_context *ctx, const ThemePalette *palette, int index,
     else
         ImGui::Text("%d ms", lobby.latency_ms);
     ImGui::TableNextColumn();
-    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 4);
+    netplay::centre_in_row(32, 24);
     char join[32];
     snprintf(join, sizeof join, "%s##join%d", netplay::tr("Join"), index);
     ImGui::BeginDisabled(!zel_netplay_media_ok(ctx));

@@ -378,6 +378,7 @@ void draw_lobby_member_row(launcher_context *ctx, const ThemePalette *palette,
         }
     }
     ImGui::TableNextColumn();
+    netplay::centre_in_row(42);
     if (unseated) {
         ImGui::TextUnformatted("—");
     } else {
@@ -386,6 +387,7 @@ void draw_lobby_member_row(launcher_context *ctx, const ThemePalette *palette,
         ImGui::TextUnformatted(where);
     }
     ImGui::TableNextColumn();
+    netplay::centre_in_row(42);
     if (m) {
         draw_country_flag(palette, m->country);
         char name[256];
@@ -402,16 +404,19 @@ void draw_lobby_member_row(launcher_context *ctx, const ThemePalette *palette,
         netplay::role_text(palette, THEME_MUTED, spectator_table ? "Open seat" : "Open slot");
     }
     ImGui::TableNextColumn();
+    netplay::centre_in_row(42);
     if (m)
         status_cell(ctx, palette, *m, spectator_table);
     else
         netplay::role_text(palette, THEME_MUTED, "Waiting");
     ImGui::TableNextColumn();
+    netplay::centre_in_row(42);
     if (m && !m->local && m->latency_ms >= 0)
         ImGui::Text("%d ms", m->latency_ms);
     else
         ImGui::TextUnformatted("—");
     ImGui::TableNextColumn();
+    netplay::centre_in_row(42, 34);
     kick_cell(p, m, spectator_table, code);
     ImGui::PopID();
 }

@@ -158,6 +158,9 @@ std::string peer_label(const char *text, const char *id);
 void peer_encode(const char *text, char *out, size_t capacity);
 // The boot of the Kick button: one colour glyph, or "×" without one.
 const char *kick_glyph();
+// Moves the cursor down so that a line of text (or a control `item_height`
+// high) sits in the middle of a table row `row_height` high.
+void centre_in_row(float row_height, float item_height = 0);
 
 } // namespace netplay
 

@@ -22,6 +22,12 @@ void peer_encode(const char *text, char *out, size_t capacity) {
     emoji_text_encode_peer(text ? text : "", out, capacity);
 }
 
+void centre_in_row(float row_height, float item_height) {
+    float height = item_height > 0 ? item_height : ImGui::GetTextLineHeight();
+    if (row_height > height)
+        ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (row_height - height) * 0.5f);
+}
+
 const char *kick_glyph() {
     static char glyph[16];
     // U+1F97E HIKING BOOT: a glyph when the colour font has one.
