@@ -212,7 +212,8 @@ void draw_fps_line(void) {
 // The control server's window screenshot, answered now that it is drawn.
 void serve_ui_shot(void) {
     GameWindowState *w = game_window();
-    if (w->ui_shot_id < 0) return;
+    if (!w->ui_shot_pending) return;
+    w->ui_shot_pending = false;
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer(), &width, &height);
     char reason[512];
@@ -225,7 +226,6 @@ void serve_ui_shot(void) {
     } else {
         debug_reply_error(w->ui_shot_id, reason);
     }
-    w->ui_shot_id = -1;
 }
 
 } // namespace
@@ -295,7 +295,7 @@ bool ensure_game_texture(int width, int height) {
 void apply_display_settings(void) {
     const HostSettings *s = host_settings();
     compose_set_outlines(s->game_outlines != 0);
-    compose_set_shadows(s->game_shadows != 0, s->shadow_intensity);
+    compose_set_shadows(s->game_shadows != 0, (uint32_t)s->shadow_intensity);
     compose_set_background(s->game_background_color);
     SDL_Window *window = game_window()->window;
     if (!window) return;
@@ -466,6 +466,22 @@ void render_frame(bool menu_open) {
         take_screenshot();
     }
     serve_ui_shot();
+}
+
+bool render_picture_rect(SDL_Rect *out) {
+    SDL_Renderer *r = renderer();
+    if (!r || !rs.current || !out) return false;
+    if (rs.view.w > 0 && rs.view.h > 0) {
+        *out = rs.view;
+        return true;
+    }
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(r, &ow, &oh) != 0) return false;
+    const FrameRect fit = fit_rect({0, 0, ow, oh}, logical_width(), logical_height(),
+                                   SDL_RenderGetIntegerScale(r) == SDL_TRUE);
+    if (fit.w <= 0 || fit.h <= 0) return false;
+    *out = {fit.x, fit.y, fit.w, fit.h};
+    return true;
 }
 
 void render_output_view(void) {
