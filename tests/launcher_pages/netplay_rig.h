@@ -79,24 +79,11 @@ struct NetRig {
                 return &item;
         return nullptr;
     }
-    // A drag of one control onto another with the left button, frame by
-    // frame as a hand does it.
+    // A drag of one control onto another, centre to centre.
     bool drag(const ProbedItem *from, const ProbedItem *to) {
         if (!from || !to) return false;
-        ImVec2 a((from->min.x + from->max.x) * 0.5f, (from->min.y + from->max.y) * 0.5f);
-        ImVec2 b((to->min.x + to->max.x) * 0.5f, (to->min.y + to->max.y) * 0.5f);
-        ImGuiIO &io = ImGui::GetIO();
-        io.MousePos = a;
-        rig.frame();
-        io.MouseDown[0] = true;
-        rig.frame();
-        for (int step = 1; step <= 4; step++) {
-            io.MousePos = ImVec2(a.x + (b.x - a.x) * step / 4, a.y + (b.y - a.y) * step / 4);
-            rig.frame();
-        }
-        io.MouseDown[0] = false;
-        rig.frame();
-        rig.frame();
+        rig.drag_points(ImVec2((from->min.x + from->max.x) * 0.5f, (from->min.y + from->max.y) * 0.5f),
+                        ImVec2((to->min.x + to->max.x) * 0.5f, (to->min.y + to->max.y) * 0.5f));
         return true;
     }
     // A game file the launcher accepts, so that the player can play.
