@@ -365,3 +365,29 @@ TEST(LobbyPages, SignInTimers) {
     EXPECT_EQ(net.ctx()->screen, ZEL_SCREEN_NETPLAY_LOBBIES);
     EXPECT_EQ(net.np().lobby_mode, 2);
 }
+
+TEST(LobbyPages, NetworkSettingsSaveOnlyATlsUrl) {
+    LobbyPages net;
+    zel_netplay_network_settings(net.ctx());
+    net.rig.settle();
+    ASSERT_EQ(net.np().network_settings_open, 1);
+    for (const char *url : {"http://lobby.example", "ws://lobby.example", "ftp://x"}) {
+        zel_copy(net.np().lobby_url, url);
+        net.rig.frame();
+        EXPECT_FALSE(net.enabled("Guardar")) << url;
+    }
+    net.rig.hover("Guardar");
+    EXPECT_TRUE(net.rig.has_text("The lobby server URL must start with wss:// or https://."))
+        << net.rig.text();
+    net.fake.calls.clear();
+    zel_copy(net.np().lobby_url, "wss://otro.example/nubrix");
+    net.rig.frame();
+    net.rig.click("Guardar");
+    EXPECT_EQ(net.fake.last("set_server_url"), "\"wss://otro.example/nubrix\"");
+    EXPECT_TRUE(net.fake.called("refresh_lobbies"));
+    EXPECT_EQ(net.np().network_settings_open, 0);
+    std::ifstream in(net.rig.file("saves/netplay/network settings"));
+    std::stringstream file;
+    file << in.rdbuf();
+    EXPECT_NE(file.str().find("wss://otro.example/nubrix"), std::string::npos) << file.str();
+}

@@ -282,3 +282,42 @@ TEST(RoomPage, ChatHidesIgnoredAndBlockedSendersButNotOwnLines) {
     net.rig.type("##chat_edit", "x");
     EXPECT_STREQ(net.np().lobby_status, "Chat is not available in this room.");
 }
+
+TEST(RoomPage, LobbySettingsShowTheRoomAndClampTheMatchSettings) {
+    RoomPages net;
+    net.np().lan_room = 1;
+    zel_copy(net.np().lan_room_address, "192.168.1.20:7790");
+    net.fake.ints["get_input_delay"] = 30; // clamped to 2..20
+    net.fake.ints["get_prediction"] = 1;   // clamped to 2..16
+    net.rig.settle();
+    net.rig.click_item(net.ending("##lobby_settings"));
+    net.rig.settle();
+    EXPECT_EQ(net.np().input_delay, 20);
+    EXPECT_EQ(net.np().prediction, 2);
+    for (const char *part : {"ROOM", "LAN IP Address", "{ 192.168.1.20 }", "{ 7790 }",
+                             "Public IP Address", "{ Unavailable }", "MATCH SETTINGS"})
+        EXPECT_TRUE(net.rig.has_text(part)) << part << "\n" << net.rig.text();
+    EXPECT_EQ(net.fake.count("get_public_ip"), 1);
+    // The delay field follows its checkbox; a value is clamped and sent.
+    EXPECT_FALSE(net.rig.find("##lobby_input_delay")->enabled);
+    net.rig.click("##manual_input_delay");
+    EXPECT_EQ(net.np().input_delay_manual, 1);
+    ASSERT_TRUE(net.rig.find("##lobby_input_delay")->enabled);
+    net.rig.type("##lobby_input_delay", std::string(3, '\b') + "99");
+    EXPECT_EQ(net.np().input_delay, 20);
+    EXPECT_EQ(net.fake.last("set_input_delay"), "20");
+    net.rig.frame();
+    EXPECT_EQ(net.fake.count("get_public_ip"), 1) << "the public address is asked once";
+}
+
+TEST(RoomPage, AGuestSeesTheHostsSettingsDisabled) {
+    RoomPages guest;
+    guest.as_guest();
+    guest.np().lan_room = 0;
+    guest.rig.settle();
+    guest.rig.click_item(guest.ending("##lobby_settings"));
+    guest.rig.settle();
+    EXPECT_TRUE(guest.rig.has_text("MATCH SETTINGS  (set by the host)")) << guest.rig.text();
+    EXPECT_TRUE(guest.rig.has_text("{ wss://lobby.example/nubrix }"));
+    EXPECT_FALSE(guest.rig.find("##manual_input_delay")->enabled);
+}
