@@ -391,3 +391,72 @@ TEST(LobbyPages, NetworkSettingsSaveOnlyATlsUrl) {
     file << in.rdbuf();
     EXPECT_NE(file.str().find("wss://otro.example/nubrix"), std::string::npos) << file.str();
 }
+
+TEST(LobbyPages, AutomatchQueues) {
+    LobbyPages net;
+    net.fake.ints["automatch_join"] = 2;
+    net.fake.texts["automatch_error"] = "Queue closed for maintenance.";
+    AutomatchQueue casual{};
+    zel_copy(casual.id, "casual");
+    net.fake.queues.push_back(casual); // with one queue the footer joins it at once
+    zel_netplay_automatch(net.ctx());
+    net.rig.settle();
+    EXPECT_TRUE(net.rig.has_text("Best of three.")) << net.rig.text();
+    EXPECT_TRUE(net.rig.has_text("Release 1.0"));
+    net.rig.click("Ranked 1v1");
+    EXPECT_EQ(net.fake.count("automatch_join"), 1);
+    EXPECT_EQ(net.fake.last("automatch_join"), "*");
+    EXPECT_STREQ(net.np().lobby_status, "Queue closed for maintenance.");
+    EXPECT_EQ(net.np().automatch_open, 0) << "the dialog closes either way";
+    net.fake.texts["automatch_error"] = "";
+    zel_netplay_automatch(net.ctx());
+    net.rig.settle();
+    net.rig.click("Ranked 1v1");
+    EXPECT_STREQ(net.np().lobby_status, "Could not join the automatch queue.");
+    net.fake.ints["automatch_join"] = 0;
+    zel_netplay_automatch(net.ctx());
+    net.rig.settle();
+    EXPECT_TRUE(net.rig.has_text("casual")) << "a queue without a title shows its id";
+    net.rig.click("casual");
+    EXPECT_STREQ(net.np().lobby_status, "");
+    net.fake.queues.clear();
+    net.np().automatch_open = 1;
+    net.rig.settle();
+    EXPECT_TRUE(net.rig.has_text("This server has no automatch queues.")) << net.rig.text();
+}
+
+TEST(LobbyPages, ThePlayerMenuAndTheModerationList) {
+    LobbyPages net;
+    // Ana (players online, row 1): ignored from her menu.
+    ASSERT_TRUE(net.rig.right_click("##online_player1"));
+    EXPECT_TRUE(net.rig.has_text("Block Player")) << net.rig.text();
+    net.rig.click("Ignore Player");
+    EXPECT_EQ(moderation_kind("acct-ana"), MODERATION_IGNORED);
+    net.rig.settle();
+    EXPECT_TRUE(net.rig.has_text("Ana (ignored)")) << net.rig.text();
+    EXPECT_FALSE(net.rig.has_text("¡Hola!")) << "her chat is hidden";
+    std::ifstream in(net.rig.file("moderation.ini"));
+    std::stringstream file;
+    file << in.rdbuf();
+    const std::string tail = "\n[ignored]\nacct-ana = Ana\n";
+    EXPECT_EQ(file.str().substr(file.str().size() - tail.size()), tail) << file.str();
+    // A guest without an account cannot be ignored.
+    ASSERT_TRUE(net.rig.right_click("##online_player3"));
+    EXPECT_TRUE(net.rig.has_text("Signed-out players cannot be ignored:")) << net.rig.text();
+    EXPECT_EQ(net.rig.find("Ignore Player"), nullptr);
+    // A click outside closes the menu.
+    ImGuiIO &io = ImGui::GetIO();
+    io.MousePos = ImVec2(1500, 2300);
+    io.MouseDown[0] = true;
+    net.rig.frame();
+    io.MouseDown[0] = false;
+    net.rig.frame();
+    // The list, and Remove.
+    net.np().moderation_open = 1;
+    net.rig.settle();
+    EXPECT_TRUE(net.rig.has_text("| Ana | Ignored |")) << net.rig.text();
+    net.rig.click("Remove##remove0");
+    net.rig.settle();
+    EXPECT_TRUE(net.rig.has_text("Nobody is ignored or blocked.")) << net.rig.text();
+    EXPECT_EQ(moderation_kind("acct-ana"), MODERATION_NONE);
+}
