@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "launcher/game_file.h"
@@ -39,9 +40,10 @@ struct NetRig {
     // modal in the frame's order. (The frame's own window would end the
     // rig's text log.) The frame's room presence rule comes first: in a room
     // the screen is 7, out of one 7 becomes 3.
-    void show_pages(float body_height = 900) {
+    // `extra` draws after the footer (a test's own controls).
+    void show_pages(float body_height = 900, std::function<void()> extra = {}) {
         launcher_pages_register();
-        rig.show([this, body_height] {
+        rig.show([this, body_height, extra] {
             launcher_context *c = ctx();
             const NetplayProvider *p = c->netplay_provider;
             if (p && p->in_room) {
@@ -63,6 +65,7 @@ struct NetRig {
             ImGui::BeginChild("footer", ImVec2(1280, 92), false);
             launcher_draw_footer(c, rig.palette(), 92);
             ImGui::EndChild();
+            if (extra) extra();
             for (LauncherPageDraw modal :
                  {h->player_name_dialog, h->network_settings_dialog, h->host_lobby_dialog,
                   h->join_lobby_dialog, h->join_direct_dialog, h->automatch_dialog,

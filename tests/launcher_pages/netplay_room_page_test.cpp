@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "launcher/page_support.h"
+#include "launcher/ui_probe.h"
 #include "launcher/zel_text.h"
 #include "launcher_pages/lobby_room_state.h"
 #include "tests/launcher_pages/netplay_rig.h"
@@ -320,4 +321,23 @@ TEST(RoomPage, AGuestSeesTheHostsSettingsDisabled) {
     EXPECT_TRUE(guest.rig.has_text("MATCH SETTINGS  (set by the host)")) << guest.rig.text();
     EXPECT_TRUE(guest.rig.has_text("{ wss://lobby.example/nubrix }"));
     EXPECT_FALSE(guest.rig.find("##manual_input_delay")->enabled);
+}
+
+TEST(RoomPage, ADropOfAnotherShapeIsIgnored) {
+    for (int size : {2, 8, 4}) {
+        RoomPages net;
+        // A drag source of the test's own with the rows' payload name.
+        net.show_pages(900, [size] {
+            ImGui::Button("##foreign_source", ImVec2(60, 30));
+            ui_probe_report("button", "##foreign_source");
+            if (ImGui::BeginDragDropSource()) {
+                int data[2] = {1, 1};
+                ImGui::SetDragDropPayload("NETPLAY_MEMBER_SLOT", data, (size_t)size);
+                ImGui::EndDragDropSource();
+            }
+        });
+        net.rig.settle();
+        net.drag(net.rig.find("##foreign_source"), net.rig.find("##seat_row3"));
+        EXPECT_EQ(net.fake.called("move_member"), size == 4) << size;
+    }
 }
