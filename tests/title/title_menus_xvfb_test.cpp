@@ -1,5 +1,5 @@
-// The title's menus in the launcher's real window under xvfb-run (Mesa's
-// OpenGL), driven by the automation's keys: every screen and page, every
+// The title's menus in the launcher's real window on an Xvfb server of the
+// test's own (Mesa's OpenGL), driven by the automation's keys: every screen and page, every
 // frame style and the English menus, with a screenshot of each kept in the
 // build folder (QUARLE_SHOT_DIR) and looked at for its border.
 #include <gtest/gtest.h>
@@ -14,22 +14,22 @@
 #include "tests/common/bounded_run.h"
 #include "tests/common/temp_folder.h"
 #include "tests/launcher/loaded_image.h"
+#include "tests/window/xvfb_display.h"
 
 namespace {
 
-const char kXvfbRun[] = "/usr/bin/xvfb-run";
-const char kScreen[] = "-screen 0 1600x1200x24 -dpi 96";
 
 class TitleMenusWindow : public testing::Test {
   protected:
     void SetUp() override {
-        if (access(kXvfbRun, X_OK) != 0 || access("/usr/bin/Xvfb", X_OK) != 0 ||
-            access("/usr/bin/xauth", X_OK) != 0)
-            GTEST_SKIP() << "Xvfb, xvfb-run or xauth is not installed: the title menus' window is "
-                            "not tested";
+        if (!program_on_path("Xvfb"))
+            GTEST_SKIP() << "Xvfb is not installed: the title menus' window is not tested";
+        if (x.display().empty()) GTEST_SKIP() << "Xvfb did not start";
         for (const char *name : {"VXN_SCRIPT", "VXN_SMOKE_FRAMES", "VXN_FORCE_SCALE",
-                                 "VXN_FORCE_USABLE_BOUNDS", "QUARLE_TEST_START"})
+                                 "VXN_FORCE_USABLE_BOUNDS", "QUARLE_TEST_START", "SDL_VIDEODRIVER"})
             unsetenv(name);
+        setenv("DISPLAY", x.display().c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::filesystem::create_directories(QUARLE_SHOT_DIR);
     }
     BoundedRun run(const std::string &script) {
@@ -37,9 +37,7 @@ class TitleMenusWindow : public testing::Test {
         BoundedRunOptions options;
         options.seconds = 60;
         options.work_dir = folder.path().string();
-        BoundedRun r = run_bounded(kXvfbRun,
-                                   {"-a", "-s", kScreen, TITLE_MENUS_WINDOW, "--config-dir",
-                                    folder.path().string()},
+        BoundedRun r = run_bounded(TITLE_MENUS_WINDOW, {"--config-dir", folder.path().string()},
                                    options);
         EXPECT_FALSE(r.timed_out);
         EXPECT_EQ(r.code, 0) << r.out << r.err;
@@ -54,6 +52,7 @@ class TitleMenusWindow : public testing::Test {
         EXPECT_TRUE(image.load(from.string())) << name;
         return image;
     }
+    XvfbDisplay x{"1600x1200x24"};
     TempFolder folder;
 };
 
