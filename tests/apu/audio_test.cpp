@@ -76,6 +76,70 @@ TEST(Audio, KnownSequenceGivesKnownSamples) {
     }
 }
 
+// The sample steps run late, in one go between the changes: the same
+// samples and the same channel timers as steps caught up one at a time (a
+// read of the channel outputs after every cycle), and as on a board whose
+// sound chip (silent here) has its level kept for every step, over random
+// writes to every channel register at random times, with the ring and the
+// state read in between.
+TEST(Audio, OwedStepsGiveTheSamplesOfSingleSteps) {
+    for (int i = 0; i < 256; i++) fake::memory[0xC000 + i] = (uint8_t)(i * 73 + 29);
+    enum { OWED, ONE_BY_ONE, CHIP, MODES };
+    std::vector<int16_t> samples[MODES];
+    std::vector<std::vector<uint8_t>> states[MODES];
+    for (int mode = 0; mode < MODES; mode++) {
+        fake::sound_chip = mode == CHIP;
+        fake::power_on();
+        apu_audio_init(true, 44100);
+        uint32_t seed = 12345;
+        auto next = [&seed](uint32_t n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) % n;
+        };
+        int16_t block[4096];
+        auto drain = [&] {
+            int n;
+            while ((n = apu_audio_read(block, 4096)) > 0)
+                samples[mode].insert(samples[mode].end(), block, block + n);
+        };
+        for (int event = 0; event < 1500; event++) {
+            const uint32_t what = next(24);
+            if (what < 0x18 && what != 0x14 && what != 0x16) {
+                // Silent channels (periods 0 and 1, length counters out) as
+                // well as sounding ones.
+                uint8_t value = (uint8_t)next(256);
+                if (what == 0x15) value |= 0x0F;
+                if (what == 0x13) value &= 0x03;
+                fake::write((uint16_t)(0x4000 + what), value);
+            } else if (what == 0x14) {
+                drain();
+            } else {
+                uint32_t size = 0;
+                const uint8_t *blob = (const uint8_t *)apu_state_blob(&size);
+                states[mode].emplace_back(blob, blob + size);
+            }
+            const uint32_t cycles = next(3) == 0 ? next(40) : next(2500);
+            if (mode == ONE_BY_ONE) {
+                uint8_t out[5];
+                for (uint32_t c = 0; c < cycles; c++) {
+                    fake::run(1);
+                    apu_channel_outputs(out);
+                }
+            } else {
+                fake::run(cycles);
+            }
+        }
+        drain();
+        apu_audio_init(false, 0);
+    }
+    fake::sound_chip = false;
+    EXPECT_GT(samples[OWED].size(), 20000u);
+    for (int mode = ONE_BY_ONE; mode < MODES; mode++) {
+        EXPECT_EQ(samples[OWED], samples[mode]) << "mode " << mode;
+        EXPECT_EQ(states[OWED], states[mode]) << "mode " << mode;
+    }
+}
+
 TEST(Audio, SoundOutputNeverChangesTheState) {
     std::vector<uint64_t> hashes[2];
     for (int on = 0; on < 2; on++) {
