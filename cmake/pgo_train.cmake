@@ -1,13 +1,14 @@
 # The training run of profile-guided optimisation: the instrumented host on
 # the demo cartridge with the stand-in module (everything on the
-# interpreter), once with sound output and once without.
+# interpreter), once with sound output and once without, in the work folder
+# (where the game's records file goes).
 #   cmake -DBUILD=instrumented-build -DINPUT=pad-script -DWORK=folder -P pgo_train.cmake
 set(host ${BUILD}/kit/QuarleNativeHost)
 set(module ${BUILD}/bin/QuarleInterpModule.so)
 set(rom ${BUILD}/demo/demo.nes)
 foreach(run "--wav-out;${WORK}/training.wav" "")
   execute_process(COMMAND ${host} ${module} ${rom} --headless --frames 1200 --input ${INPUT} ${run}
-                  OUTPUT_QUIET ERROR_VARIABLE err RESULT_VARIABLE rc)
+                  WORKING_DIRECTORY ${WORK} OUTPUT_QUIET ERROR_VARIABLE err RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "Profile-guided optimisation: the training run failed (${rc}): ${err}")
   endif()

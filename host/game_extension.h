@@ -8,6 +8,7 @@
 #include <stdio.h>
 
 #include "console/frame_runner.h"
+#include "host/runtime_menu_item.h"
 
 // A command-line option of the title's own.
 struct GameOptionRow {
@@ -24,9 +25,9 @@ struct GameExtension {
     uint32_t flags;                                                     // 2: not read by the host
     const void *reserved;                                               // 3
     void (*view)(void *user, int view_mode);                            // 4
-    const void *menu_options;                                           // 5: in-game menu rows
+    const void *menu_options;                                           // 5: RuntimeMenuItem rows
     uintptr_t menu_option_count;                                        // 6
-    const void *menu_option_ops;                                        // 7
+    const void *menu_option_ops;                                        // 7: GameOptionOps
     void (*config_key)(void *user, const char *key, const char *value); // 8: [Game] keys
     void (*config_write)(void *user, FILE *file);                       // 9
     void (*start)(void *user);                                          // 10
@@ -49,6 +50,27 @@ static_assert(sizeof(GameExtension) == 25 * sizeof(void *), "25 pointer-size slo
 static_assert(offsetof(GameExtension, config_key) == 8 * sizeof(void *), "slot 8");
 static_assert(offsetof(GameExtension, audio_rate) == 19 * sizeof(void *), "slot 19");
 static_assert(offsetof(GameExtension, scale) == 24 * sizeof(void *), "slot 24");
+
+// What the in-game menu asks of the title about the title's own rows (slot
+// 7): 12 pointer-size slots in this order. Every operation gets the table's
+// user data and the row (whose first member is its id) and returns nonzero
+// when it handled the row. The menu hands over only rows whose id is outside
+// the host's groups ("cyc.", "display.", "graphics.", "audio.", "system.").
+struct GameOptionOps {
+    void *user;
+    int (*get_int)(void *user, const RuntimeMenuItem *item, int *out);
+    int (*set_int)(void *user, const RuntimeMenuItem *item, unsigned value);
+    int (*action)(void *user, const RuntimeMenuItem *item);
+    int (*enabled)(void *user, const RuntimeMenuItem *item); // empty: enabled
+    const void *reserved1;
+    const void *reserved2;
+    int (*get_text)(void *user, const RuntimeMenuItem *item, char *buffer, size_t size);
+    int (*set_text)(void *user, const RuntimeMenuItem *item, const char *text);
+    int (*get_sprite)(void *user, const RuntimeMenuItem *item, HeroSprite *out);
+    int (*get_colors)(void *user, const RuntimeMenuItem *item, uint32_t out[3]);
+    int (*set_colors)(void *user, const RuntimeMenuItem *item, const uint32_t colors[3]);
+};
+static_assert(sizeof(GameOptionOps) == 12 * sizeof(void *), "12 pointer-size slots");
 
 // The title layer's table (never null).
 const GameExtension *game_extension_get(void);

@@ -1,8 +1,6 @@
-// The title layer's services until it is built: the launcher step is
-// skipped, the compositor is off with zero counters and the watcher idles.
-// The title layer's own definitions replace this file.
+// The launcher hand-off until the launcher is built: the launcher step is
+// skipped. The hand-off's own definition replaces this file.
 #include <stdio.h>
-#include <string.h>
 
 #include "host/title_services.h"
 
@@ -11,27 +9,4 @@ int launcher_handoff(HostSettings *, const char *, const GameExtension *, const 
     puts("launcher: not in this build yet; starting the game");
     fflush(stdout);
     return 0;
-}
-
-void title_watch_init(TitleStartWatcher *watcher, int wanted) {
-    memset(watcher, 0, sizeof *watcher);
-    watcher->state = TITLE_WATCH_IDLE;
-    watcher->wanted = wanted;
-}
-
-int title_watch_step(TitleStartWatcher *watcher, TitleRamReader, uint8_t *, uint8_t *) {
-    return watcher->state;
-}
-
-bool title_watch_game_over(TitleStartWatcher *, TitleRamReader) {
-    return false;
-}
-
-void compose_set_outlines(bool) {}
-void compose_set_shadows(bool, int) {}
-void compose_set_background(uint32_t) {}
-void compose_set_interpolation(bool) {}
-
-void compose_get_stats(CompositorStats *out) {
-    memset(out, 0, sizeof *out);
 }

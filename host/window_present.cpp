@@ -33,8 +33,8 @@ struct Timing {
     FrameTimer *timer;
     PacingClock clock;
     PaceStats stats;
-    uint64_t last_interpolated;
-    uint64_t last_verified;
+    uint32_t last_interpolated; // the compositor's counters at the last statistics line
+    uint32_t last_verified;
     uint32_t loop_count;
     uint64_t bench_start;
     uint32_t bench_frame;
@@ -99,6 +99,9 @@ void statistics_line(uint64_t now) {
             w->screen_rate);
     CompositorStats compositor;
     compose_get_stats(&compositor);
+    // The counters start again with each game.
+    if (compositor.subframes_interpolated < timing.last_interpolated) timing.last_interpolated = 0;
+    if (compositor.pairs_verified < timing.last_verified) timing.last_verified = 0;
     w->interp_rate = (double)(compositor.subframes_interpolated - timing.last_interpolated) / secs;
     if (host_settings()->show_fps && s.timed_frames > 0) {
         const double ms = 1000.0 / (double)timing.freq;
@@ -108,7 +111,7 @@ void statistics_line(uint64_t now) {
                 (double)s.cpu_time * ms / s.timed_frames,
                 s.counted ? (double)s.draw_time * ms / s.counted : 0.0,
                 s.counted ? (double)s.swap_time * ms / s.counted : 0.0,
-                compositor.pairs_verified - timing.last_verified, w->interp_rate);
+                (uint64_t)(compositor.pairs_verified - timing.last_verified), w->interp_rate);
     }
     timing.last_interpolated = compositor.subframes_interpolated;
     timing.last_verified = compositor.pairs_verified;

@@ -8,7 +8,10 @@
 #include <initializer_list>
 
 #include "launcher/launcher_settings.h"
-#include "launcher/linked_parts.h"
+#include "launcher/bios_flow.h"
+#include "launcher/file_picker.h"
+#include "launcher/game_file.h"
+#include "launcher/media.h"
 #include "launcher/netplay_provider.h"
 #include "launcher/zel_text.h"
 

@@ -9,7 +9,10 @@
 
 #include "launcher/binding_model.h"
 #include "launcher/launcher_context.h"
-#include "launcher/linked_parts.h"
+#include "launcher/bios_flow.h"
+#include "launcher/file_picker.h"
+#include "launcher/game_file.h"
+#include "launcher/media.h"
 #include "launcher/nes_keybinds.h"
 #include "launcher/netplay_provider.h"
 #include "launcher/zel_text.h"

@@ -53,7 +53,9 @@ struct ModLoadError;
     X(int, get_load_error, (int index, ModLoadError *out))                                         \
     X(uint64_t, prepare, ())                                                                       \
     X(int, apply, (const char *game_path))                                                         \
-    X(int, install_package, (const char *package_path))
+    X(int, install_package, (const char *package_path))                                            \
+    /* switches every mod off for a negotiated match; non-zero = done */                          \
+    X(int, clear_mods, (const char *game_path))
 
 struct ModProvider {
     void *user;

@@ -17,6 +17,7 @@ struct OnlinePlayer;
 struct AutomatchQueue;
 struct AutomatchMatch;
 struct LobbyModOffer;
+struct NetplaySession;
 
 // X(result, name, parameters after the user data)
 #define ZEL_NETPLAY_PROVIDER_SLOTS(X)                                                              \
@@ -125,7 +126,14 @@ struct LobbyModOffer;
     X(void, lobby_list_shown_b, (int shown))                                                       \
     X(int, match_relay_text, (char *out, int capacity))                                            \
     X(void, set_can_play, (int can_play))                                                          \
-    X(int, relay_forced, ())
+    X(int, relay_forced, ())                                                                       \
+    /* a negotiated match started from a launch record: the record's text is */                    \
+    /* checked (non-zero accepts; a refusal may write its reason), the match */                    \
+    /* settled into the 248-byte session block, then accepted */                                  \
+    X(int, check_launch_record, (const char *text, char *error, int error_size))                   \
+    X(int, settle_match, (NetplaySession * out))                                                   \
+    X(const char *, launch_error, ())                                                              \
+    X(void, match_accepted, ())
 
 // One function-pointer field of a provider table: the user data comes first.
 #define ZEL_PROVIDER_SLOT_ARGS(...) (void *user __VA_OPT__(, ) __VA_ARGS__)

@@ -6,10 +6,14 @@
 #include <string.h>
 
 #include "launcher/console_profile.h"
+#include "launcher/file_picker.h"
 #include "launcher/launcher_context.h"
 #include "launcher/launcher_settings.h"
 #include "launcher/launcher_translate.h"
-#include "launcher/linked_parts.h"
+#include "launcher/launcher_widgets.h"
+#include "launcher/bios_flow.h"
+#include "launcher/game_file.h"
+#include "launcher/media.h"
 #include "launcher/theme.h"
 #include "launcher/zel_text.h"
 #include "platform/imgui_compat.h"
@@ -21,10 +25,7 @@ bool dashboard_mode;
 LauncherImage empty_pak_image;
 LauncherImage cartridge_images[5];
 
-ImVec4 colour(const ThemePalette *palette, int role) {
-    const float *c = palette->colour[role];
-    return ImVec4(c[0], c[1], c[2], c[3]);
-}
+ImVec4 colour(const ThemePalette *palette, int role) { return zel_palette_colour(palette, role); }
 
 void heading(const ThemePalette *palette, const char *text) {
     ImGui::TextColored(colour(palette, THEME_ACCENT), "%s", launcher_translate(text));
@@ -117,12 +118,7 @@ float card_width(int columns) {
 }
 
 void draw_image(const LauncherImage &image, float box_w, float box_h) {
-    if (!image.texture || image.width <= 0 || image.height <= 0) {
-        ImGui::Dummy(ImVec2(box_w, box_h));
-        return;
-    }
-    float scale = box_w / image.width < box_h / image.height ? box_w / image.width : box_h / image.height;
-    ImGui::Image((ImTextureID)(intptr_t)image.texture, ImVec2(image.width * scale, image.height * scale));
+    zel_draw_image_fit(image.texture, image.width, image.height, box_w, box_h);
 }
 
 const char *file_name_of(const char *path) {
@@ -133,7 +129,6 @@ const char *file_name_of(const char *path) {
 }
 
 void pick_pak_file(launcher_context *ctx, int player, bool save) {
-    if (!zel_pick_file) return;
     auto completion = [ctx, player, save](const char *path) {
         if (!path) return;
         LauncherConfig &cfg = ctx->cfg;

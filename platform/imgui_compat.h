@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 #include <imgui_internal.h>
+#include <stdint.h>
 
 namespace imgui_compat {
 
@@ -30,6 +31,51 @@ inline void EndAutoHeightChild(const char *id) {
 // A tooltip over the last item, also while it is disabled.
 inline void SetItemTooltip(const char *text) {
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
+}
+
+// A texture id from a GL texture name.
+inline ImTextureID TextureId(uint32_t gl_texture) { return (ImTextureID)(intptr_t)gl_texture; }
+
+// A progress bar whose fraction is unknown: a segment a third of the bar
+// wide sweeps across it, once a second.
+inline void IndeterminateProgressBar(const ImVec2 &size_arg) {
+    ImGuiWindow *window = ImGui::GetCurrentWindow();
+    if (window->SkipItems) return;
+    const ImGuiStyle &style = ImGui::GetStyle();
+    ImVec2 pos = window->DC.CursorPos;
+    ImVec2 size = ImGui::CalcItemSize(size_arg, ImGui::CalcItemWidth(),
+                                      ImGui::GetFontSize() + style.FramePadding.y * 2.0f);
+    ImRect bb(pos, ImVec2(pos.x + size.x, pos.y + size.y));
+    ImGui::ItemSize(size, style.FramePadding.y);
+    if (!ImGui::ItemAdd(bb, 0)) return;
+    ImGui::RenderFrame(bb.Min, bb.Max, ImGui::GetColorU32(ImGuiCol_FrameBg), true,
+                       style.FrameRounding);
+    float width = bb.GetWidth();
+    float phase = (float)ImFmod(ImGui::GetTime(), 1.0);
+    float segment = width / 3.0f;
+    float left = bb.Min.x + (width + segment) * phase - segment;
+    float x0 = ImMax(left, bb.Min.x), x1 = ImMin(left + segment, bb.Max.x);
+    if (x1 > x0)
+        window->DrawList->AddRectFilled(ImVec2(x0, bb.Min.y), ImVec2(x1, bb.Max.y),
+                                        ImGui::GetColorU32(ImGuiCol_PlotHistogram),
+                                        style.FrameRounding);
+}
+
+// Keeps the navigation cursor drawn even after mouse input; call after
+// NewFrame.
+inline void KeepNavCursorVisible() { GImGui->NavDisableHighlight = false; }
+
+// Whether a named key went down this frame (keys are user indexes here).
+inline bool IsNamedKeyPressed(ImGuiKey key, bool repeat = false) {
+    return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), repeat);
+}
+
+// Fonts are rasterised at size x scale, and drawn at 1 / scale, for a
+// display whose pixels are `scale` times denser than its logical units (no
+// rasterizer density here).
+inline float RasterSize(float size, float scale) { return size * (scale > 0.0f ? scale : 1.0f); }
+inline void SetFontRasterScale(float scale) {
+    ImGui::GetIO().FontGlobalScale = 1.0f / (scale > 0.0f ? scale : 1.0f);
 }
 
 } // namespace imgui_compat

@@ -66,7 +66,10 @@ TEST_F(HostProgram, WaysOfStarting) {
     // The module path is the host's own: the run sees the ROM first.
     HostRun accepted = run({rom_copy, "--headless", "--frames", "1"});
     EXPECT_EQ(accepted.code, 0) << accepted.err;
-    EXPECT_EQ(accepted.err, "[quarle module] ABI v1 accepted; using locally compiled game code.\n");
+    // The kit ships no background track, and the game start says so.
+    EXPECT_EQ(accepted.err, "[quarle module] ABI v1 accepted; using locally compiled game code.\n"
+                            "[quarle music] pista no disponible (0x80004005); audio NES "
+                            "conservado\n");
 }
 
 TEST_F(HostProgram, ImagesThatAreNotTheSupportedCartridge) {

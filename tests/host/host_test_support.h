@@ -9,11 +9,19 @@
 #include "tests/host_outputs/test_files.h"
 
 // Runs build/kit/QuarleNativeHost with args (argv[1] on), as nobody when
-// asked.
+// asked. The run's working folder is `work_dir`, or a new empty one of its
+// own: what the game keeps there (its records) never reaches another run
+// unless a test asks for it.
 inline HostRun run_host(const ScratchDir &scratch, const std::vector<std::string> &args,
-                        bool as_nobody = false) {
+                        bool as_nobody = false, const std::string &work_dir = "") {
+    static int folder_number = 0;
     ChildSetup setup;
     setup.as_nobody = as_nobody;
+    setup.folder = work_dir;
+    if (setup.folder.empty()) {
+        setup.folder = scratch.file(".cwd" + std::to_string(folder_number++));
+        mkdir(setup.folder.c_str(), 0755);
+    }
     return run_program(scratch, QUARLE_HOST_PROGRAM, args, setup);
 }
 

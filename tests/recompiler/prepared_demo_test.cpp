@@ -97,9 +97,17 @@ TEST(PreparedDemo, HostRunsTheModuleLikeTheInterpreter) {
     native.insert(native.end(), {"--hash-out", (temp.path() / "native.txt").string()});
     interpreted.insert(interpreted.end(),
                        {"--interp-only", "--hash-out", (temp.path() / "interp.txt").string()});
+    // Each run in a folder of its own: the first run's record of the best
+    // score would otherwise go into the second run's RAM.
     std::string native_output, interpreted_output;
-    ASSERT_EQ(run(QUARLE_HOST_PROGRAM, native, temp.path(), "native.log", &native_output), 0u) << native_output;
-    ASSERT_EQ(run(QUARLE_HOST_PROGRAM, interpreted, temp.path(), "interp.log", &interpreted_output), 0u)
+    fs::create_directory(temp.path() / "native");
+    fs::create_directory(temp.path() / "interp");
+    ASSERT_EQ(run(QUARLE_HOST_PROGRAM, native, temp.path() / "native", "native.log", &native_output),
+              0u)
+        << native_output;
+    ASSERT_EQ(run(QUARLE_HOST_PROGRAM, interpreted, temp.path() / "interp", "interp.log",
+                  &interpreted_output),
+              0u)
         << interpreted_output;
 
     const std::vector<std::string> a = read_lines(temp.path() / "native.txt");

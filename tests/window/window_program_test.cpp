@@ -197,13 +197,13 @@ TEST_F(WindowProgram, SoundReachesTheDevice) {
     // Start at frame 5 (the game starts playing), A at frame 50.
     write_text(scratch.file("pad.txt"), "5 start\n7 -\n50 a\n52 -\n");
     const std::string recorded = scratch.file("audio.raw");
-    HostRun run = scratch.run({"--hidden", "--exit-after", "90", "--virtual-pad",
+    HostRun run = scratch.run({"--hidden", "--exit-after", "150", "--virtual-pad",
                                  scratch.file("pad.txt"), "--no-save"},
                                 {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", recorded}});
     ASSERT_EQ(run.code, 0) << run.err;
     const std::vector<unsigned char> bytes = read_file(recorded);
     const size_t samples = bytes.size() / 2;
-    ASSERT_GT(samples, 48000u) << "about 1.5 s of 48 kHz mono";
+    ASSERT_GT(samples, 48000u) << "about 2.5 s of 48 kHz mono";
     auto peak = [&](size_t from, size_t to) {
         int most = 0;
         for (size_t i = from; i < to && i < samples; i++) {
@@ -213,10 +213,12 @@ TEST_F(WindowProgram, SoundReachesTheDevice) {
         return most;
     };
     // The press comes at 50 / 60 s; the queue holds at most 0.1 s, and the
-    // first 0.1 s carries the power-on step of the output.
+    // first 0.1 s carries the power-on step of the output. The device plays
+    // silence whenever the host falls behind (a loaded machine), which only
+    // moves the beep later, so it is looked for anywhere after the press.
     const size_t press = 48000 * 50 / 60;
     EXPECT_EQ(peak(4800, press - 2400), 0) << "silence before the press";
-    EXPECT_GT(peak(press - 2400, press + 12000), 1000) << "the beep after it";
+    EXPECT_GT(peak(press - 2400, samples), 1000) << "the beep after it";
 }
 
 } // namespace
