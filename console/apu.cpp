@@ -443,16 +443,22 @@ void apu_audio_catch_up(void) {
 
 namespace {
 
-// One step's sample, owed. A board's sound chip changes its level from
-// cycle to cycle: the level of each owed step is kept for its sample.
+// A board's sound chip changes its level from cycle to cycle: the level of
+// each owed step is kept for its sample. Out of line, so that the steps of
+// the other boards stay small.
+[[gnu::noinline]] void chip_sample_step(void) {
+    chip_levels[owed_steps] = mapper_audio_sample();
+    if (++owed_steps == CHIP_LEVELS) apu_audio_catch_up();
+}
+
+// One step's sample, owed.
 [[gnu::always_inline]] inline void sample_step(uint8_t put) {
     if (!owed_steps) owed_put = put;
     if (board_chip) {
-        chip_levels[owed_steps] = mapper_audio_sample();
-        if (++owed_steps == CHIP_LEVELS) apu_audio_catch_up();
-        return;
+        chip_sample_step();
+    } else {
+        owed_steps += 1;
     }
-    owed_steps += 1;
 }
 
 } // namespace
@@ -605,7 +611,7 @@ namespace {
 
 // Everything a step can do.
 __attribute__((noinline)) void full_step(void) {
-    apu_audio_catch_up();
+    if (owed_steps) apu_audio_catch_up();
     ports_step();
 
     if (apu.put) {
