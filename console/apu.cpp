@@ -443,22 +443,16 @@ void apu_audio_catch_up(void) {
 
 namespace {
 
-// A board's sound chip changes its level from cycle to cycle: the level of
-// each owed step is kept for its sample. Out of line, so that the steps of
-// the other boards stay small.
-[[gnu::noinline]] void chip_sample_step(void) {
-    chip_levels[owed_steps] = mapper_audio_sample();
-    if (++owed_steps == CHIP_LEVELS) apu_audio_catch_up();
-}
-
-// One step's sample, owed.
+// One step's sample, owed. A board's sound chip changes its level from
+// cycle to cycle: the level of each owed step is kept for its sample.
 [[gnu::always_inline]] inline void sample_step(uint8_t put) {
     if (!owed_steps) owed_put = put;
     if (board_chip) {
-        chip_sample_step();
-    } else {
-        owed_steps += 1;
+        chip_levels[owed_steps] = mapper_audio_sample();
+        if (++owed_steps == CHIP_LEVELS) apu_audio_catch_up();
+        return;
     }
+    owed_steps += 1;
 }
 
 } // namespace
