@@ -57,21 +57,6 @@ std::vector<ModFileRequirement> requirements(const ModProvider *provider, const 
     return out;
 }
 
-std::vector<std::string> split(const char *text, char separator) {
-    std::vector<std::string> out;
-    std::string piece;
-    for (const char *p = text;; p++) {
-        if (!*p || *p == separator) {
-            if (!piece.empty()) out.push_back(piece);
-            piece.clear();
-            if (!*p) break;
-        } else {
-            piece += *p;
-        }
-    }
-    return out;
-}
-
 bool is_folder_kind(const char *kind) {
     return strcmp(kind, "directory") == 0 || strcmp(kind, "folder") == 0;
 }
@@ -212,7 +197,7 @@ void zel_mod_file_pick(launcher_context *ctx, const char *package, const char *f
     if (is_folder_kind(requirement.kind)) {
         zel_pick_folder(ctx, requirement.display_name, completion);
     } else {
-        zel_pick_file(ctx, requirement.display_name, split(requirement.patterns, ','),
+        zel_pick_file(ctx, requirement.display_name, zel_split_list(requirement.patterns, ','),
                       requirement.description[0] ? requirement.description : nullptr, completion);
     }
 }
@@ -344,4 +329,19 @@ bool zel_shortcut_pad_column_shown(const launcher_context *ctx) {
         if (saved[0] && strcmp(pad.name, saved) == 0) return true;
     }
     return false;
+}
+
+std::vector<std::string> zel_split_list(const char *text, char separator) {
+    std::vector<std::string> out;
+    std::string piece;
+    for (const char *p = text ? text : "";; p++) {
+        if (!*p || *p == separator) {
+            if (!piece.empty()) out.push_back(piece);
+            piece.clear();
+            if (!*p) break;
+        } else {
+            piece += *p;
+        }
+    }
+    return out;
 }

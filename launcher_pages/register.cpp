@@ -3,6 +3,7 @@
 #include "launcher/console_profile.h"
 #include "launcher/screen_hooks.h"
 #include "launcher_pages/launcher_pages.h"
+#include "launcher_pages/netplay_pages.h"
 
 void launcher_pages_register() {
     LauncherPageHooks pages = *launcher_page_hooks();
@@ -19,4 +20,5 @@ void launcher_pages_register() {
     LauncherScreenHooks screens = *launcher_screen_hooks();
     screens.assist_tools_page = zel_draw_assist_tools_page;
     launcher_register_screen_hooks(&screens);
+    netplay_pages_register();
 }

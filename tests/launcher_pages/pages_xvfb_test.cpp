@@ -94,3 +94,33 @@ TEST_F(PagesWindow, ThePsxPagesOfTheSameLibrary) {
     EXPECT_TRUE(printed(run.out, "heading", "ATAJOS")) << "the psx settings list hotkeys";
     EXPECT_TRUE(printed(run.out, "button", "JUGADOR 2###ptab1"));
 }
+
+// The netplay pages over the tests' recording provider: the mode choice,
+// sign-in, the online lobby list and a room the player hosts.
+TEST_F(PagesWindow, TheNetplayPagesOverTheRecordingProvider) {
+    setenv("VXN_SCRIPT",
+           "wait:2;view:netplay_mode;wait:2;shot:np_mode.png;view:netplay;wait:3;"
+           "shot:np_lobbies.png;quit",
+           1);
+    BoundedRun lobbies = demo({"--rom", QUARLE_DEMO_ROM, "--netplay", "lobbies"});
+    for (const char *shot : {"np_mode.png", "np_lobbies.png"}) expect_shot(shot);
+    EXPECT_TRUE(printed(lobbies.out, "button", "Online Netplay##card_online")) << lobbies.out;
+    EXPECT_TRUE(printed(lobbies.out, "button", "Join##join0"));
+    EXPECT_TRUE(printed(lobbies.out, "input", "##chat_edit"));
+
+    setenv("VXN_SCRIPT", "wait:3;shot:np_sign_in.png;quit", 1);
+    BoundedRun sign_in = demo({"--rom", QUARLE_DEMO_ROM, "--netplay", "lobbies", "--screen", "9"});
+    expect_shot("np_sign_in.png");
+    EXPECT_TRUE(printed(sign_in.out, "button", "Sign in with Discord")) << sign_in.out;
+
+    // The room: the frame moves to it by itself.
+    setenv("VXN_SCRIPT", "wait:4;shot:np_room.png;quit", 1);
+    BoundedRun room = demo({"--rom", QUARLE_DEMO_ROM, "--netplay", "room"});
+    expect_shot("np_room.png");
+    EXPECT_TRUE(printed(room.out, "button", "##drag1")) << room.out;
+    EXPECT_TRUE(printed(room.out, "selectable", "##seat_row-100"));
+    if (const char *keep = getenv("QUARLE_KEEP_SHOTS"))
+        for (const char *shot : {"np_mode.png", "np_lobbies.png", "np_sign_in.png", "np_room.png"})
+            std::filesystem::copy_file(folder.file(shot), std::string(keep) + "/" + shot,
+                                       std::filesystem::copy_options::overwrite_existing);
+}
