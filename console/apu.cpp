@@ -4,6 +4,8 @@
 // and the dump and hash of the state record.
 #include <string.h>
 
+#include <algorithm>
+
 #include "console/apu.h"
 #include "console/apu_state.h"
 #include "console/machine.h"
@@ -284,72 +286,181 @@ void dmc_output_step(void) {
         apu.dmc_dma_cooldown -= apu.dmc_dma_cooldown > 2 ? 2 : apu.dmc_dma_cooldown;
 }
 
-// The tests run from the one that changes least often (a silent channel
-// stops at the first) to the one that follows the waveform. Inline: it runs
-// twice in every step while audio is on.
-[[gnu::always_inline]] inline uint8_t pulse_output(int p) {
+// The levels a pulse or the noise shows while its waveform bit is on: 0
+// for a channel held silent (length counter out, or a period the sweep unit
+// mutes), else its volume.
+uint8_t pulse_level(int p) {
     const ApuPulse &pulse = apu.pulse[p];
     const uint8_t r0 = apu.reg[p * 4];
     if (apu.len[p].counter == 0 || pulse.period <= 7 || sweep_target(p) >= 2048) return 0;
-    if (!((duty_table[r0 >> 6] >> (7 - (pulse.duty_step & 7))) & 1)) return 0;
     return (r0 & 0x10) ? (r0 & 15) : (pulse.env_level & 15);
 }
 
-uint8_t noise_output(void) {
-    if (apu.len[LEN_NOISE].counter == 0 || (apu.noise.shift & 1)) return 0;
+uint8_t noise_level(void) {
+    if (apu.len[LEN_NOISE].counter == 0) return 0;
     const uint8_t r0 = apu.reg[12];
     return (r0 & 0x10) ? (r0 & 15) : (apu.noise.env_level & 15);
 }
 
+inline uint8_t pulse_bit(int p) {
+    return (duty_table[apu.reg[p * 4] >> 6] >> (7 - (apu.pulse[p].duty_step & 7))) & 1;
+}
+
+inline uint8_t triangle_value(void) {
+    const uint8_t step = apu.triangle.step;
+    return step > 15 ? step - 16 : 15 - step;
+}
+
 void channel_outputs(uint8_t out[5]) {
-    out[0] = pulse_output(0);
-    out[1] = pulse_output(1);
+    out[0] = pulse_bit(0) ? pulse_level(0) : 0;
+    out[1] = pulse_bit(1) ? pulse_level(1) : 0;
     out[2] = apu.triangle.output & 15;
-    out[3] = noise_output();
+    out[3] = (apu.noise.shift & 1) ? 0 : noise_level();
     out[4] = apu.dmc_level & 0x7F;
 }
 
-// Channel timers and the mix: only while audio is on.
-void sample_step(void) {
-    // The pulse timers count on get cycles only. The phase is applied by
-    // masks: a branch on it would alternate from step to step, which the
-    // predictor loses between two steps.
-    const unsigned get = apu.put == 0;
-    const unsigned get_mask = 0u - get;
-    for (int p = 0; p < 2; p++) {
-        ApuPulse &pulse = apu.pulse[p];
-        const unsigned reload = (pulse.timer == 0 ? get_mask : 0u);
-        pulse.timer =
-            (uint16_t)((pulse.period & reload) | ((unsigned)(pulse.timer - get) & ~reload));
-        pulse.duty_step =
-            (uint8_t)((((pulse.duty_step + 1) & 7) & reload) | (pulse.duty_step & ~reload));
-    }
-    ApuNoise &n = apu.noise;
-    if (n.timer == 0) {
-        const int tap = (apu.reg[14] & 0x80) ? 6 : 1;
-        n.shift = (uint16_t)((((n.shift ^ (n.shift >> tap)) & 1) << 14) | (n.shift >> 1));
-        n.timer = n.period;
-    }
-    if (n.timer) n.timer -= 1;
-    ApuTriangle &t = apu.triangle;
-    if (t.timer) {
-        t.timer -= 1;
-    } else {
-        t.timer = t.period;
-        if (apu.len[LEN_TRIANGLE].counter && t.linear) t.step = (t.step + 1) & 31;
-    }
-    // Periods 0 and 1 would be ultrasonic: the output holds instead.
-    if (t.period > 1) t.output = t.step > 15 ? t.step - 16 : 15 - t.step;
+// ---- the sample steps, owed and caught up -----------------------------------
+// While sound output is on every step also clocks the channel timers and
+// mixes one input sample. Between the writes, frame-counter clocks and DMC
+// output steps that change what the channels play, nothing else reads the
+// timers, so the steps are owed and run later, in one go, from the channel
+// state they had: the stream is the same sample for sample.
+enum { CHIP_LEVELS = 1024 };
+uint32_t owed_steps;
+uint8_t owed_put; // apu.put of the first owed step
+bool board_chip;  // the board mixes a sound chip's level into every step
+double chip_levels[CHIP_LEVELS]; // that level at each owed step
 
-    uint8_t out[5];
-    channel_outputs(out);
-    apu_audio_push(out);
+// A timer that reaches its event after `timer` more ticks and then every
+// `every` ticks, moved on by `ticks`: returns the events passed.
+inline uint32_t countdown(uint16_t *timer, uint32_t every, uint32_t ticks) {
+    if (ticks <= *timer) {
+        *timer = (uint16_t)(*timer - ticks);
+        return 0;
+    }
+    const uint32_t k = ticks - *timer - 1;
+    if (k < every) {
+        *timer = (uint16_t)(every - 1 - k);
+        return 1;
+    }
+    *timer = (uint16_t)(every - 1 - k % every);
+    return 1 + k / every;
+}
+
+// The pulse timers count on get steps only (put = 0): those among `steps`
+// steps from phase `put`.
+inline uint32_t get_steps(unsigned put, uint32_t steps) {
+    return put ? steps / 2 : (steps + 1) / 2;
+}
+
+// What the steps' events do to each channel, `events` of them at once.
+inline void pulse_events(int p, uint32_t events) {
+    apu.pulse[p].duty_step = (uint8_t)((apu.pulse[p].duty_step + events) & 7);
+}
+
+inline void noise_events(uint32_t events) {
+    ApuNoise &n = apu.noise;
+    const int tap = (apu.reg[14] & 0x80) ? 6 : 1;
+    for (uint32_t i = 0; i < events; i++)
+        n.shift = (uint16_t)((((n.shift ^ (n.shift >> tap)) & 1) << 14) | (n.shift >> 1));
+}
+
+inline void triangle_events(uint32_t events) {
+    if (apu.len[LEN_TRIANGLE].counter && apu.triangle.linear)
+        apu.triangle.step = (uint8_t)((apu.triangle.step + events) & 31);
+}
+
+// Moves the channels named by `which` (bit 0, 1 the pulses, 2 the triangle,
+// 3 the noise) on by `steps` steps from phase `put`.
+inline void channels_advance(unsigned which, unsigned put, uint32_t steps) {
+    for (int p = 0; p < 2; p++) {
+        if (!(which >> p & 1)) continue;
+        ApuPulse &pulse = apu.pulse[p];
+        pulse_events(p, countdown(&pulse.timer, pulse.period + 1u, get_steps(put, steps)));
+    }
+    if (which & 4) {
+        ApuTriangle &t = apu.triangle;
+        triangle_events(countdown(&t.timer, t.period + 1u, steps));
+    }
+    if (which & 8) {
+        ApuNoise &n = apu.noise;
+        noise_events(countdown(&n.timer, n.period ? n.period : 1u, steps));
+    }
+}
+
+// Steps from the next one until the channel's next event: the step whose
+// timer update moves its waveform.
+inline uint32_t pulse_next_event(int p, unsigned put) {
+    return 2u * apu.pulse[p].timer + put;
+}
+
+} // namespace
+
+// Runs the owed steps. Only the channels whose events can change the mix
+// (sounding, and for the triangle stepping at an audible period) split them
+// into runs of one input sample; the others move on in one go at the end.
+void apu_audio_catch_up(void) {
+    uint32_t left = owed_steps;
+    if (!left) return;
+    owed_steps = 0;
+    const uint32_t total = left;
+    const unsigned put0 = owed_put;
+    unsigned put = put0;
+
+    const uint8_t level0 = pulse_level(0), level1 = pulse_level(1), noise_on = noise_level();
+    const ApuTriangle &t = apu.triangle;
+    const bool triangle_moves = apu.len[LEN_TRIANGLE].counter && t.linear;
+    const unsigned audible = (level0 ? 1u : 0u) | (level1 ? 2u : 0u) |
+                             (triangle_moves && t.period > 1 ? 4u : 0u) | (noise_on ? 8u : 0u);
+    for (;;) {
+        uint32_t run = left;
+        if (audible & 1) run = std::min(run, pulse_next_event(0, put));
+        if (audible & 2) run = std::min(run, pulse_next_event(1, put));
+        if (audible & 4) run = std::min<uint32_t>(run, t.timer);
+        if (audible & 8) run = std::min<uint32_t>(run, apu.noise.timer);
+        // An event on the next step: that step's own sample hears it.
+        const bool event = run == 0;
+        if (event) {
+            channels_advance(audible, put, 1);
+            run = 1;
+        }
+        // Periods 0 and 1 would be ultrasonic: the triangle's output holds.
+        if (t.period > 1) apu.triangle.output = triangle_value();
+        const uint8_t out[5] = {pulse_bit(0) ? level0 : (uint8_t)0,
+                                pulse_bit(1) ? level1 : (uint8_t)0,
+                                (uint8_t)(apu.triangle.output & 15),
+                                (apu.noise.shift & 1) ? (uint8_t)0 : noise_on,
+                                (uint8_t)(apu.dmc_level & 0x7F)};
+        apu_audio_push(out, run, board_chip ? chip_levels + (total - left) : nullptr);
+        if (!event) channels_advance(audible, put, run);
+        put ^= run & 1;
+        left -= run;
+        if (!left) break;
+    }
+    channels_advance(~audible & 15u, put0, total);
+    if (t.period > 1) apu.triangle.output = triangle_value();
+}
+
+namespace {
+
+// One step's sample, owed. A board's sound chip changes its level from
+// cycle to cycle: the level of each owed step is kept for its sample.
+[[gnu::always_inline]] inline void sample_step(uint8_t put) {
+    if (!owed_steps) owed_put = put;
+    if (board_chip) {
+        chip_levels[owed_steps] = mapper_audio_sample();
+        if (++owed_steps == CHIP_LEVELS) apu_audio_catch_up();
+        return;
+    }
+    owed_steps += 1;
 }
 
 } // namespace
 
 void apu_power_on(void) {
+    apu_audio_catch_up();
     memset(&apu, 0, sizeof apu);
+    board_chip = board_has_sound_chip();
     apu.put = 1;
     apu.reset_delay = 0xFF;
     apu.dmc_rate = dmc_rates[pal_index()][0];
@@ -366,6 +477,7 @@ void apu_power_on(void) {
 }
 
 void apu_write(uint16_t address, uint8_t value) {
+    apu_audio_catch_up();
     if (address >= 0x4000 && address <= 0x400F) apu.reg[address & 15] = value;
     switch (address) {
     case 0x4001: apu.pulse[0].sweep_reload = 1; break;
@@ -486,13 +598,14 @@ namespace {
     apu.dmc_timer = (uint16_t)(apu.dmc_timer - 2 * get);
     apu.strobed &= (uint8_t)(0u - put);
     set_length_halts();
-    if (apu_audio_on) sample_step();
+    if (apu_audio_on) sample_step(raw_put);
     apu.put = (uint8_t)(raw_put ^ 1);
     return true;
 }
 
 // Everything a step can do.
 __attribute__((noinline)) void full_step(void) {
+    if (owed_steps) apu_audio_catch_up();
     ports_step();
 
     if (apu.put) {
@@ -517,7 +630,7 @@ __attribute__((noinline)) void full_step(void) {
         if (h) sweep_clock();
     }
     length_step(h);
-    if (apu_audio_on) sample_step();
+    if (apu_audio_on) sample_step(apu.put);
     apu.put ^= 1;
 }
 
@@ -534,12 +647,14 @@ void apu_irq_update(void) {
 }
 
 const void *apu_state_blob(uint32_t *size) {
+    apu_audio_catch_up();
     if (size) *size = (uint32_t)sizeof apu;
     return &apu;
 }
 
 bool apu_state_load(const void *data, uint32_t size) {
     if (!data || size != sizeof apu) return false;
+    apu_audio_catch_up();
     memcpy(&apu, data, sizeof apu);
     return true;
 }
@@ -565,5 +680,6 @@ uint64_t apu_state_hash(uint64_t seed) {
 }
 
 void apu_channel_outputs(uint8_t out[5]) {
+    apu_audio_catch_up();
     channel_outputs(out);
 }

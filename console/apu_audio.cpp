@@ -76,24 +76,43 @@ void output_stage(double x) {
     ring_put((int16_t)v); // the conversion truncates toward zero
 }
 
+// One input sample per step, each step's mix m (plus its chip level).
+template <bool CHIP>
+inline void accumulate(double m, const double *chip_levels, uint32_t steps) {
+    double sum = audio.sum, phase = audio.phase;
+    uint32_t count = audio.count;
+    const double steps_per_sample = audio.steps_per_sample;
+    for (uint32_t i = 0; i < steps; i++) {
+        sum += CHIP ? m + chip_levels[i] : m;
+        count += 1;
+        phase += 1.0;
+        if (phase >= steps_per_sample) {
+            phase -= steps_per_sample;
+            output_stage(sum / count);
+            sum = 0.0;
+            count = 0;
+        }
+    }
+    audio.sum = sum;
+    audio.phase = phase;
+    audio.count = count;
+}
+
 } // namespace
 
-void apu_audio_push(const uint8_t out[5]) {
+void apu_audio_push(const uint8_t out[5], uint32_t steps, const double *chip_levels) {
+    // Without a chip its level is 0, and m + 0.0 is m (m is never -0).
     const double m = (double)audio.pulse_table[out[0] + out[1]] +
-                     (double)audio.tnd_table[3 * out[2] + 2 * out[3] + out[4]] +
-                     mapper_audio_sample();
-    audio.sum += m;
-    audio.count += 1;
-    audio.phase += 1.0;
-    if (audio.phase >= audio.steps_per_sample) {
-        audio.phase -= audio.steps_per_sample;
-        output_stage(audio.sum / audio.count);
-        audio.sum = 0.0;
-        audio.count = 0;
+                     (double)audio.tnd_table[3 * out[2] + 2 * out[3] + out[4]];
+    if (chip_levels) {
+        accumulate<true>(m, chip_levels, steps);
+    } else {
+        accumulate<false>(m, nullptr, steps);
     }
 }
 
 void apu_audio_init(bool on, int sample_rate) {
+    apu_audio_catch_up();
     apu_audio_on = on && sample_rate > 0;
     if (!apu_audio_on) return;
     audio.steps_per_sample = hw_cpu_clock() / sample_rate;
@@ -107,6 +126,7 @@ void apu_audio_init(bool on, int sample_rate) {
 
 void apu_set_audio_stage(int stage) {
     if (stage < STAGE_DEFAULT || stage > STAGE_FAMICOM) return;
+    apu_audio_catch_up();
     audio.requested_stage = stage;
     if (apu_audio_on) audio.stage = resolve_stage(stage);
 }
@@ -117,6 +137,7 @@ int apu_audio_stage(void) {
 
 int apu_audio_read(int16_t *buffer, int count) {
     if (!buffer) return 0;
+    apu_audio_catch_up();
     int n = 0;
     while (n < count && audio.read_index != audio.write_index) {
         buffer[n++] = audio.ring[audio.read_index];

@@ -132,6 +132,11 @@ void ports_strobe_write(uint8_t value);
 
 // The sample path: true while audio output is on.
 extern bool apu_audio_on;
-// One step's channel outputs: mixed, averaged down to the host rate, filtered
-// and stored in the sample ring.
-void apu_audio_push(const uint8_t out[5]);
+// The channel outputs of `steps` steps in a row: mixed (with the level of
+// the board's sound chip at each step, when chip_levels is not null),
+// averaged down to the host rate, filtered and stored in the sample ring,
+// step by step.
+void apu_audio_push(const uint8_t out[5], uint32_t steps, const double *chip_levels);
+// Runs the sample steps owed since the last call. Everything that changes
+// what the channels play, reads their timers or reads the ring calls it first.
+void apu_audio_catch_up(void);

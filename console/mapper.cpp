@@ -541,7 +541,7 @@ bool mapper_irq_line(void) {
     }
 }
 
-double mapper_audio_sample(void) {
+bool board_has_sound_chip(void) {
     switch (cart.mapper) {
     case 5:
     case 19:
@@ -549,9 +549,13 @@ double mapper_audio_sample(void) {
     case 24:
     case 26:
     case 69:
-    case 85: return sound_chip_sample();
-    default: return 0.0;
+    case 85: return true;
+    default: return false;
     }
+}
+
+double mapper_audio_sample(void) {
+    return board_has_sound_chip() ? sound_chip_sample() : 0.0;
 }
 
 bool board_has_expansion_audio(void) {

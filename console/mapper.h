@@ -40,6 +40,8 @@ void mapper_cpu_clock(void);
 void mapper_end_of_cycle(void);
 bool mapper_irq_line(void);
 double mapper_audio_sample(void);
+// The board mixes a sound chip of its own (mapper_audio_sample is not 0).
+bool board_has_sound_chip(void);
 bool board_has_expansion_audio(void);
 
 // ---- PPU side -------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/apu.h"
 #include "console/apu_state.h"
@@ -35,19 +36,23 @@ void play_sequence(void) {
     fake::run(frame_cycles);
 }
 
+// FNV-1a over the bytes (the samples' in little-endian order).
+uint64_t fnv_bytes(uint64_t h, const void *data, size_t size) {
+    const uint8_t *bytes = (const uint8_t *)data;
+    for (size_t i = 0; i < size; i++) {
+        h ^= bytes[i];
+        h *= 0x100000001B3ull;
+    }
+    return h;
+}
+
 uint64_t ring_checksum(int *count) {
     int16_t buffer[4096];
-    uint64_t h = 0xCBF29CE484222325ull; // FNV-1a over the sample bytes
+    uint64_t h = 0xCBF29CE484222325ull;
     *count = 0;
     int n;
     while ((n = apu_audio_read(buffer, 4096)) > 0) {
-        for (int i = 0; i < n; i++) {
-            const uint16_t s = (uint16_t)buffer[i];
-            for (int b = 0; b < 2; b++) {
-                h ^= (uint8_t)(s >> (8 * b));
-                h *= 0x100000001B3ull;
-            }
-        }
+        h = fnv_bytes(h, buffer, (size_t)n * sizeof buffer[0]);
         *count += n;
     }
     return h;
@@ -73,6 +78,107 @@ TEST(Audio, KnownSequenceGivesKnownSamples) {
         EXPECT_EQ(count, 1605) << "stage " << s.stage; // two frames at 48 kHz
         EXPECT_EQ(sum, s.checksum) << "stage " << s.stage << std::hex << " got 0x" << sum;
         apu_audio_init(false, 0);
+    }
+}
+
+// What a run of random events gave: the checksums of its samples and of the
+// sound processor's state records read between the events.
+struct RandomRun {
+    size_t samples = 0;
+    uint64_t sample_sum = 0xCBF29CE484222325ull;
+    uint64_t state_sum = 0xCBF29CE484222325ull;
+};
+
+enum RunMode { OWED, ONE_BY_ONE, CHIP };
+
+// 1500 events at random times (a few cycles apart or thousands): writes to
+// every channel register, silent channels (periods 0 and 1, length counters
+// out) as well as sounding ones, ring drains, state reads, a state loaded
+// back, the output stage switched, and on a board with a sound chip its
+// level changed. ONE_BY_ONE reads the channel outputs after every cycle, so
+// each step's sample is made alone.
+RandomRun random_run(RunMode mode) {
+    for (int i = 0; i < 256; i++) fake::memory[0xC000 + i] = (uint8_t)(i * 73 + 29);
+    RandomRun r;
+    fake::sound_chip = mode == CHIP;
+    fake::power_on();
+    apu_set_audio_stage(1);
+    apu_audio_init(true, 44100);
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    int16_t block[4096];
+    auto drain = [&] {
+        int n;
+        while ((n = apu_audio_read(block, 4096)) > 0) {
+            r.sample_sum = fnv_bytes(r.sample_sum, block, (size_t)n * sizeof block[0]);
+            r.samples += (size_t)n;
+        }
+    };
+    std::vector<uint8_t> saved;
+    for (int event = 0; event < 1500; event++) {
+        const uint32_t what = next(30);
+        if (what < 0x18 && what != 0x14 && what != 0x16) {
+            uint8_t value = (uint8_t)next(256);
+            if (what == 0x15) value |= 0x0F;
+            if (what == 0x13) value &= 0x03;
+            fake::write((uint16_t)(0x4000 + what), value);
+        } else if (what == 0x14) {
+            drain();
+        } else if (what == 0x16 || what == 0x18) {
+            uint32_t size = 0;
+            const uint8_t *blob = (const uint8_t *)apu_state_blob(&size);
+            r.state_sum = fnv_bytes(r.state_sum, blob, size);
+            saved.assign(blob, blob + size);
+        } else if (what == 0x19 && !saved.empty()) {
+            apu_state_load(saved.data(), (uint32_t)saved.size());
+        } else if (what == 0x1A) {
+            apu_set_audio_stage(1 + (int)next(2));
+        } else {
+            // Only the chip's own level: the other modes keep it 0.
+            const double level = (double)next(1000) / 4096.0;
+            if (mode == CHIP) fake::expansion_audio = level;
+        }
+        const uint32_t cycles = next(3) == 0 ? next(40) : next(2500);
+        if (mode == ONE_BY_ONE) {
+            uint8_t out[5];
+            for (uint32_t c = 0; c < cycles; c++) {
+                fake::run(1);
+                apu_channel_outputs(out);
+            }
+        } else {
+            fake::run(cycles);
+        }
+    }
+    drain();
+    apu_audio_init(false, 0);
+    apu_set_audio_stage(0);
+    fake::sound_chip = false;
+    fake::expansion_audio = 0.0;
+    return r;
+}
+
+// The sample steps run late, in one go between the changes, from the
+// channel state they had. The golden values are those of the sound output
+// that mixed every step as it ran, and hold under every compiler; a board's
+// sound chip has its level of each step kept.
+TEST(Audio, OwedStepsGiveTheSamplesOfSingleSteps) {
+    const struct {
+        RunMode mode;
+        uint64_t samples, states;
+    } runs[] = {
+        {OWED, 0x58df1088ea0d8b76ull, 0xd05e68861fb9ad30ull},
+        {ONE_BY_ONE, 0x58df1088ea0d8b76ull, 0xd05e68861fb9ad30ull},
+        {CHIP, 0xa0ce8a3972d1e1e9ull, 0xd05e68861fb9ad30ull},
+    };
+    for (const auto &g : runs) {
+        SCOPED_TRACE(g.mode);
+        const RandomRun r = random_run(g.mode);
+        EXPECT_GT(r.samples, 20000u);
+        EXPECT_EQ(r.sample_sum, g.samples) << std::hex << "got 0x" << r.sample_sum;
+        EXPECT_EQ(r.state_sum, g.states) << std::hex << "got 0x" << r.state_sum;
     }
 }
 

@@ -20,6 +20,7 @@ uint8_t memory[65536];
 bool board_irq;
 double expansion_audio;
 bool has_expansion_audio;
+bool sound_chip;
 std::vector<Cycle> log;
 bool logging;
 void (*before_stolen_cycle)(uint32_t stolen);
@@ -30,6 +31,9 @@ bool mapper_irq_line(void) {
 }
 double mapper_audio_sample(void) {
     return fake::expansion_audio;
+}
+bool board_has_sound_chip(void) {
+    return fake::sound_chip;
 }
 bool board_has_expansion_audio(void) {
     return fake::has_expansion_audio;

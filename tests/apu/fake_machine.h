@@ -25,6 +25,8 @@ extern uint8_t memory[65536];
 extern bool board_irq;
 extern double expansion_audio;
 extern bool has_expansion_audio;
+// What board_has_sound_chip answers (read at each power-on; kept across them).
+extern bool sound_chip;
 extern std::vector<Cycle> log;
 extern bool logging;
 // Called before each stolen cycle with the count of those already stolen in

@@ -56,6 +56,9 @@ bool mapper_irq_line(void) {
 double mapper_audio_sample(void) {
     return 0.0;
 }
+bool board_has_sound_chip(void) {
+    return false;
+}
 bool board_has_expansion_audio(void) {
     return false;
 }

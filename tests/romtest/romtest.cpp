@@ -5,6 +5,7 @@
 //   romtest ROM [--frames N] [--run N] [--screen-text [--charmap TEXT]]
 //               [--screenshot F.png] [--hash] [--full-path] [--align N] [--stop-at-reset]
 //               [--input FRAME:HEX ...] [--prg-ram KB] [--greyscale-lines]
+//               [--audio-hash RATE]
 //   romtest ROM --acccoin [--verbose] [--at-least N] [--require ROW ...]
 //               [--require-page PAGE ...]
 //   romtest ROM --spam PAGE ROW [--spam-seed N] [--spam-no-dpad] [--run N]
@@ -30,7 +31,10 @@
 // an image whose iNES header leaves the board's work RAM unsaid a NES 2.0
 // header with that much. --greyscale-lines prints the visible lines that
 // began with greyscale on in the last frame, the verdict of ROMs that show
-// theirs as a greyscale bar.
+// theirs as a greyscale bar. --audio-hash RATE runs with the sound output on
+// at RATE Hz and prints the count and an FNV-1a hash of the samples
+// ("romtest: audio N samples, hash H"; with --hash, each frame's line ends
+// with the hash so far), for comparing sample streams between builds.
 //
 // A disk image runs with the BIOS of --fds-bios (checked against its sidecar
 // or the genuine CRC) and the drive options given; disk programs report by
@@ -67,6 +71,7 @@ int usage(const char *why) {
             "               [--screenshot F.png] [--hash] [--full-path] [--align N]\n"
             "               [--stop-at-reset]\n"
             "               [--input FRAME:HEX ...] [--prg-ram KB] [--greyscale-lines]\n"
+            "               [--audio-hash RATE]\n"
             "       romtest ROM --acccoin [--verbose] [--at-least N] [--require ROW ...]\n"
             "               [--require-page PAGE ...]\n"
             "       romtest ROM --spam PAGE ROW [--spam-seed N] [--spam-no-dpad] [--run N]\n"
@@ -111,6 +116,7 @@ struct CountOption {
 const CountOption count_options[] = {
     {"--frames", &RomtestOptions::frames},       {"--run", &RomtestOptions::run},
     {"--align", &RomtestOptions::align},         {"--spam-seed", &RomtestOptions::spam_seed},
+    {"--audio-hash", &RomtestOptions::audio_rate},
 };
 
 struct FlagOption {
@@ -270,6 +276,8 @@ int parse_options(int argc, char **argv, RomtestOptions *o) {
     const bool checks = o->at_least >= 0 || o->require_count || o->require_page_count;
     if (checks && !o->acccoin) return usage("--at-least and --require need --acccoin");
     if (o->charmap && !o->screen_text) return usage("--charmap needs --screen-text");
+    if (o->audio_rate && (o->audio_rate < 8000 || o->audio_rate > 192000))
+        return usage("--audio-hash needs a rate from 8000 to 192000");
     return 0;
 }
 
@@ -381,6 +389,22 @@ bool write_screenshot(const char *path) {
     return stbi_write_png(path, 256, 240, 3, rgb, 256 * 3) != 0;
 }
 
+// The samples the frame left in the ring, into the running FNV-1a hash.
+void hash_audio(uint64_t *hash, uint64_t *count) {
+    int16_t block[4096];
+    int n;
+    while ((n = hw_audio_read(block, 4096)) > 0) {
+        for (int i = 0; i < n; i++) {
+            const uint16_t s = (uint16_t)block[i];
+            for (int b = 0; b < 2; b++) {
+                *hash ^= (uint8_t)(s >> (8 * b));
+                *hash *= 0x100000001B3ull;
+            }
+        }
+        *count += (uint64_t)n;
+    }
+}
+
 // Port 1 for frame f (from 0): the last --input step at or before it.
 uint8_t input_for_frame(const RomtestOptions &o, uint32_t f) {
     uint8_t buttons = 0;
@@ -396,13 +420,17 @@ int protocol_run(const RomtestOptions &o) {
     bool reset_pressed = false;
     bool reset_requested = false; // --stop-at-reset met the request
     uint32_t frame = 0;
+    uint64_t audio_hash = 0xCBF29CE484222325ull, audio_count = 0;
     while (frame < limit) {
         hw_set_buttons(0, input_for_frame(o, frame));
         run_frame();
         frame++;
+        if (o.audio_rate) hash_audio(&audio_hash, &audio_count);
         if (o.hash) {
-            printf("frame %u hw=%016llx mem=%016llx\n", frame, (unsigned long long)hw_state_hash(),
+            printf("frame %u hw=%016llx mem=%016llx", frame, (unsigned long long)hw_state_hash(),
                    (unsigned long long)hw_memory_hash());
+            if (o.audio_rate) printf(" audio=%016llx", (unsigned long long)audio_hash);
+            printf("\n");
         }
         const int status = protocol_status();
         if (status == 0x81) {
@@ -429,6 +457,10 @@ int protocol_run(const RomtestOptions &o) {
     if (o.screenshot && !write_screenshot(o.screenshot)) {
         fprintf(stderr, "romtest: cannot write %s\n", o.screenshot);
     }
+    if (o.audio_rate) {
+        printf("romtest: audio %llu samples, hash %016llx\n", (unsigned long long)audio_count,
+               (unsigned long long)audio_hash);
+    }
     char text[MAX_TEXT];
     protocol_text(text, sizeof text);
     if (reset_requested) {
@@ -450,6 +482,7 @@ int protocol_run(const RomtestOptions &o) {
 } // namespace
 
 void romtest_power_on(const RomtestOptions &o) {
+    hw_audio_init((int)o.audio_rate);
     hw_power_on(o.align);
     run_power_on();
     ppu_force_full_path(o.full_path);

@@ -24,6 +24,7 @@ struct RomtestOptions {
     uint32_t run = 0;       // run exactly this many frames
     uint32_t align = 0;
     uint32_t prg_ram_kb = 0; // work RAM for the header (0: as it says)
+    uint32_t audio_rate = 0; // --audio-hash: the sound output's rate (0: off)
     bool screen_text = false;
     bool hash = false;
     bool full_path = false;
