@@ -6,13 +6,16 @@
 #include "console/machine.h"
 #include "console/mapper.h"
 #include "console/ppu.h"
+#include "console/ram_views.h"
 #include "console/trace.h"
 
 namespace {
 
 void ram_watch_nothing(uint16_t, uint8_t) {}
 
-uint8_t ram_watch[2048];
+// One mark per row of the RAM-view index: the bus tests rows 0-2047 (CPU
+// RAM), the disk system's board the rows of its RAM.
+uint8_t ram_watch[RAM_VIEW_INDEX_ROWS];
 HwRamWatchCallback ram_watch_callback = ram_watch_nothing;
 
 // $4016/$4017 as the 2A03 drives them: the top three bits stay what the bus
@@ -134,8 +137,12 @@ void hw_ram_watch_clear(void) {
     for (uint8_t &watched : ram_watch) watched = 0;
 }
 
-void hw_ram_watch_set(uint16_t offset, bool watched) {
-    ram_watch[offset & 0x7FF] = watched ? 1 : 0;
+void hw_ram_watch_set(uint32_t row, bool watched) {
+    if (row < RAM_VIEW_INDEX_ROWS) ram_watch[row] = watched ? 1 : 0;
+}
+
+bool hw_ram_watched(uint32_t row) {
+    return row < RAM_VIEW_INDEX_ROWS && ram_watch[row] != 0;
 }
 
 void hw_ram_watch_callback(HwRamWatchCallback callback) {

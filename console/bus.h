@@ -18,10 +18,14 @@ int hw_ticks_per_cycle(void);
 void hw_clock_power_on_tick(void);
 
 // ---- RAM write watch -------------------------------------------------------
-// A store to a watched CPU RAM byte that changes its value calls the watch
-// callback (RAM offset 0-$7FF, new value) before the byte is written.
-typedef void (*HwRamWatchCallback)(uint16_t offset, uint8_t value);
+// One mark per row of the RAM-view index (console/ram_views.h). A store to a
+// watched CPU RAM byte that changes its value calls the watch callback (its
+// row, the RAM offset 0-$7FF, and the new value) before the byte is written;
+// the disk system's board does the same for the rows of its RAM.
+typedef void (*HwRamWatchCallback)(uint16_t row, uint8_t value);
 void hw_ram_watch_clear(void);
-void hw_ram_watch_set(uint16_t offset, bool watched);
+// Rows past the index are ignored.
+void hw_ram_watch_set(uint32_t row, bool watched);
+bool hw_ram_watched(uint32_t row);
 // Null restores the callback that does nothing.
 void hw_ram_watch_callback(HwRamWatchCallback callback);

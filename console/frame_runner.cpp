@@ -9,6 +9,7 @@
 #include "console/cpu.h"
 #include "console/event_ring.h"
 #include "console/machine.h"
+#include "console/capture_log.h"
 #include "console/ram_views.h"
 
 extern "C" {
@@ -146,7 +147,7 @@ void run_frame(void) {
         run_step();
         cyc_hook_passed = -1;
     }
-    ram_views_frame_end();
+    ram_views_stats();
     if (run_hook_site_slots.record_event) run_hook_site_slots.record_event();
     if (run_hook_site_slots.events_flush) run_hook_site_slots.events_flush();
     if (cart.is_disk_system) {

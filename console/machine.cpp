@@ -7,6 +7,7 @@
 #include "console/apu.h"
 #include "console/bus.h"
 #include "console/cart.h"
+#include "console/datach.h"
 #include "console/event_ring.h"
 #include "console/mapper.h"
 #include "console/palette.h"
@@ -308,12 +309,14 @@ uint32_t cart_prg_id(void) {
     return h;
 }
 
-// The barcode reader of board 157 is not part of this build yet: no code is
-// accepted.
-bool hw_datach_scan(const char *digits, int digit_count) {
-    (void)digits;
-    (void)digit_count;
-    return false;
+bool hw_datach_check(const char *digits, int digit_count, uint64_t module_cycles) {
+    return cart.mapper == 157 && datach_code_valid(digits, digit_count, module_cycles);
+}
+
+// The swipe starts with the current CPU cycle.
+bool hw_datach_scan(const char *digits, int digit_count, uint64_t module_cycles) {
+    return cart.mapper == 157 &&
+           datach_set_barcode(&cart.datach, digits, digit_count, module_cycles, hw.cycles);
 }
 
 bool hw_set_audio_stage(int stage) {

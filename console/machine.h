@@ -129,7 +129,11 @@ uint8_t *hw_ciram(uint32_t *size);
 uint8_t *hw_oam(void);
 uint8_t *hw_palette_ram(void);
 uint32_t cart_prg_id(void);
-bool hw_datach_scan(const char *digits, int digit_count);
+// The Datach reader (board 157 only): whether a code of digit_count digits
+// swiped at module_cycles CPU cycles per module is accepted, and the swipe
+// of it from now on (false, nothing changed, when refused).
+bool hw_datach_check(const char *digits, int digit_count, uint64_t module_cycles);
+bool hw_datach_scan(const char *digits, int digit_count, uint64_t module_cycles);
 bool hw_set_audio_stage(int stage);
 void hw_set_buttons(int port, uint8_t buttons);
 bool hw_set_extra_scanlines(uint32_t count);

@@ -160,7 +160,11 @@ bool host_poke_byte(uint16_t address, uint8_t value) {
     }
     if (cart.is_disk_system) {
         if (address < 0x6000 || address > 0xDFFF || !disk_system_links.ram) return false;
-        disk_system_links.ram[address - 0x6000] = value;
+        uint8_t &cell = disk_system_links.ram[address - 0x6000];
+        // The disk RAM's rows are watched as the CPU RAM's are.
+        const uint16_t row = (uint16_t)(address - RAM_VIEW_DISK_ROW_BASE);
+        if (cell != value && ram_view_watched(row)) ram_view_store_watch(row, value);
+        cell = value;
         return true;
     }
     if (address >= 0x6000 && address <= 0x7FFF) {

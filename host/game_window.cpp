@@ -5,9 +5,12 @@
 #include <string.h>
 
 #include "console/cart.h"
+#include "console/disk_commands.h"
 #include "console/event_ring.h"
+#include "console/fds_hle.h"
 #include "console/frame_runner.h"
 #include "console/machine.h"
+#include "host/binding_names.h"
 #include "host/debug_server.h"
 #include "host/diagnostics.h"
 #include "host/game_extension.h"
@@ -33,7 +36,6 @@ const uint32_t WINDOW_SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT
 
 GameWindowState make_state(void) {
     GameWindowState s = {};
-    s.ui_shot_id = -1;
     s.subframes = 1;
     return s;
 }
@@ -184,8 +186,8 @@ void handle_events(bool menu_open) {
     }
 }
 
-// The shortcut edges of this iteration, acted on.
-void act_on_shortcuts(Loop *loop, const ShortcutEdges &edges) {
+// The shortcut edges of this iteration, acted on (ticks: SDL's milliseconds).
+void act_on_shortcuts(Loop *loop, const ShortcutEdges &edges, uint64_t ticks) {
     HostSettings *s = host_settings();
     if (edges.edge[SHORTCUT_MENU] && state.menu_exists) {
         runtime_menu_toggle();
@@ -193,7 +195,8 @@ void act_on_shortcuts(Loop *loop, const ShortcutEdges &edges) {
                runtime_menu_host_is_open() ? "open" : "closed");
         fflush(stdout);
     }
-    // The disk shortcut acts in disk-system programs, which this build cannot load.
+    if (edges.edge[SHORTCUT_DISK] && state.disk_program)
+        disk_action((double)ticks, (long)state.frame);
     if (edges.edge[SHORTCUT_FULLSCREEN]) {
         s->fullscreen = s->fullscreen == 0 ? 1 : 0;
         apply_display_settings();
@@ -208,10 +211,22 @@ void act_on_shortcuts(Loop *loop, const ShortcutEdges &edges) {
 // The status lines of this iteration: the disk status in disk-system
 // programs, else the toast while it lasts.
 void update_status_lines(uint64_t ticks) {
-    state.status_shown = ticks < state.toast_expiry;
+    bool disk_shown = false;
+    if (state.disk_program) {
+        // The disk shortcut's label names the button in "... AGAIN: ...".
+        char label[64];
+        binding_label(&host_settings()->input.shortcuts[SHORTCUT_DISK], label, sizeof label);
+        disk_shown = disk_status_lines((double)ticks, label, state.disk_status_title,
+                                       sizeof state.disk_status_title, state.disk_status_body,
+                                       sizeof state.disk_status_body);
+    }
+    const bool toast = ticks < state.toast_expiry;
+    state.status_shown = disk_shown || toast;
     if (state.status_shown) {
-        snprintf(state.status_title, sizeof state.status_title, "%s", state.toast_title);
-        snprintf(state.status_body, sizeof state.status_body, "%s", state.toast_body);
+        snprintf(state.status_title, sizeof state.status_title, "%s",
+                 disk_shown ? state.disk_status_title : state.toast_title);
+        snprintf(state.status_body, sizeof state.status_body, "%s",
+                 disk_shown ? state.disk_status_body : state.toast_body);
         runtime_menu_set_notice(state.status_title, state.status_body);
     } else {
         state.status_title[0] = state.status_body[0] = 0;
@@ -224,9 +239,10 @@ uint8_t peek_ram(uint16_t address) {
 }
 
 // One emulated frame with the pads of this iteration.
-void emulate_frame(Loop *loop, uint8_t pads[INPUT_PLAYERS]) {
+void emulate_frame(Loop *loop, uint8_t pads[INPUT_PLAYERS], uint64_t ticks) {
     window_input_step((long)state.frame, pads, INPUT_PLAYERS);
     release_latch_apply(&loop->release_latch, pads);
+    if (state.disk_program) disk_tick((double)ticks, (long)state.frame);
     game_ext_pads(pads);
     if (loop->watcher.state == TITLE_WATCH_SELECTING) {
         const int result = title_watch_step(&loop->watcher, peek_ram, pads);
@@ -244,6 +260,11 @@ void emulate_frame(Loop *loop, uint8_t pads[INPUT_PLAYERS]) {
     game_ext_post_frame();
     present_count_frame();
     state.frame += 1;
+    if (state.disk_program) {
+        disk_autosave_frame((long)state.frame);
+        // A disk load under the fast load runs unpaced and silent.
+        loop->fast = loop->fast || fds_hle_fast_loading();
+    }
     if (state.shared && state.running)
         state.game_over = title_watch_game_over(&loop->watcher, peek_ram);
 }
@@ -274,7 +295,7 @@ void iterate(Loop *loop) {
     shortcut_edges_step(&loop->shortcuts, bindings.shortcuts, runtime_menu_host_captures_input(),
                         &edges);
     const uint64_t ticks = SDL_GetTicks64();
-    act_on_shortcuts(loop, edges);
+    act_on_shortcuts(loop, edges, ticks);
 
     menu_open = state.menu_exists && runtime_menu_host_is_open();
     if (loop->menu_was_open && !menu_open) {
@@ -287,7 +308,7 @@ void iterate(Loop *loop) {
     const bool unfocused = unfocused_pause();
     const int fps = host_settings()->target_fps;
     compose_set_interpolation((fps == 120 || fps == 180) && !window_options()->uncapped);
-    if (!menu_open && !unfocused) emulate_frame(loop, bindings.pads);
+    if (!menu_open && !unfocused) emulate_frame(loop, bindings.pads, ticks);
     loop->selecting = loop->watcher.state == TITLE_WATCH_SELECTING;
 
     window_audio_drain(loop->fast, menu_open, unfocused, loop->selecting, &loop->audio);
@@ -383,12 +404,10 @@ int run_game_window(const char *title, int scale_override) {
         state.window = *host_shared_window();
         render_set_applied_size(s->window_scale, logical_w, logical_h);
     } else {
-        state.window =
-            SDL_CreateWindow(state.title, SDL_WINDOWPOS_CENTERED_DISPLAY(0),
-                             SDL_WINDOWPOS_CENTERED_DISPLAY(0), logical_w * s->window_scale,
-                             logical_h * s->window_scale,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                 (o->hidden ? SDL_WINDOW_HIDDEN : 0));
+        state.window = SDL_CreateWindow(
+            state.title, SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+            logical_w * s->window_scale, logical_h * s->window_scale,
+            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o->hidden ? SDL_WINDOW_HIDDEN : 0));
     }
     state.renderer = create_game_renderer();
     if (state.renderer) probe_vsync();

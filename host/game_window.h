@@ -47,8 +47,9 @@ struct GameWindowState {
     int32_t held_shortcuts[SHORTCUTS];
     // The control server aims the Zapper (the mouse does not).
     bool zapper_from_server;
-    // The control server's pending window screenshot (id -1: none), taken at
-    // the next present.
+    // The control server's pending window screenshot, taken at the next
+    // present and answered to request ui_shot_id.
+    bool ui_shot_pending;
     long ui_shot_id;
     char ui_shot_path[WINDOW_SHOT_PATH_CHARS];
     SDL_Window *window;

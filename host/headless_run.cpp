@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "console/build_identity.h"
+#include "console/capture_log.h"
 #include "console/cart.h"
 #include "console/disk_commands.h"
 #include "console/fds_drive.h"
@@ -221,6 +222,10 @@ bool start_outputs(HeadlessRun *run) {
         }
         cyc_trace_enabled = 1;
     }
+    if (o->capture_log && !capture_log_enable()) {
+        fprintf(stderr, "cannot allocate the capture tables for %s\n", o->capture_log);
+        return false;
+    }
     if (o->miss_log) {
         if (!miss_log_tables_alloc(&run->miss, miss_log_slot_count())) {
             fprintf(stderr, "cannot allocate the miss log counters for %s\n", o->miss_log);
@@ -268,6 +273,9 @@ void run_frames(HeadlessRun *run, long *frame_out) {
     // AccuracyCoin runs end with the driver, or at --frames when it is given.
     for (; o->acccoin ? !run->driver.done && (!o->frames_given || f < o->frames) : f < o->frames;
          f++) {
+        // Checked before the run: the reader takes it.
+        if (o->barcode && f == o->barcode_frame)
+            hw_datach_scan(o->barcode, (int)strnlen(o->barcode, 14), o->barcode_module_cycles);
         if (o->spam) {
             hw_set_buttons(0, acccoin_spam_step(&run->spam));
         } else if (o->acccoin) {
@@ -376,6 +384,21 @@ void finish_outputs(HeadlessRun *run, long frames, const char *cart_save,
         miss_log_tables_free(&run->miss);
         run->miss_on = false;
     }
+    if (o->capture_log) {
+        capture_log_disable();
+        char why[1200];
+        const long variants = capture_log_write(o->capture_log, build_identity.game_name, why,
+                                                sizeof why);
+        if (variants < 0) {
+            fprintf(stderr, "%s\n", why);
+            run->exit_code = 2;
+        } else {
+            printf("capture-log: %llu RAM instructions ran with no view this run; %ld instruction "
+                   "variants -> %s\n",
+                   (unsigned long long)capture_log_run_instructions(), variants, o->capture_log);
+        }
+    }
+    if (o->ram_view_list) write_dump(run, o->ram_view_list, ram_view_list_write);
     if (wav_is_open() && !wav_close()) output_failed(run, o->wav_out);
     if (o->screenshot && !screenshot_write(o->screenshot)) run->exit_code = 2;
     const long last = frames > 0 ? frames - 1 : 0;
@@ -397,6 +420,7 @@ void abandon_outputs(HeadlessRun *run) {
     if (run->trace_file) fclose(run->trace_file);
     if (frame_log_is_open()) frame_log_close();
     if (wav_is_open()) wav_close();
+    capture_log_disable();
     if (run->miss_on) {
         run_set_miss_log(nullptr);
         run_set_ram_code_log(nullptr, nullptr);

@@ -253,6 +253,14 @@ bool load_checked_image(const RunOptions *o, const DiskSettings *settings) {
     return true;
 }
 
+// Step 11: the reader takes the barcode only at its frame, once the machine
+// runs; whether it will is known now.
+bool barcode_accepted(const RunOptions *o) {
+    // Longer than any code: refused whatever follows.
+    const int digits = (int)strnlen(o->barcode, 14);
+    return o->barcode_frame >= 0 && hw_datach_check(o->barcode, digits, o->barcode_module_cycles);
+}
+
 // Step 13: the machine set up and powered on, the title started.
 bool power_on(const RunOptions *o) {
     hw_set_audio_stage(o->console_stage >= 0 ? o->console_stage : 0);
@@ -384,6 +392,12 @@ int main_run(int argc, char **argv) {
     if (!output_guard_check(&options, disk_save ? disk_save : cart_save, datach_save)) return 2;
     if (!load_battery_save(cart_save, SAVE_REGION_CART)) return 2;
     if (!load_battery_save(datach_save, SAVE_REGION_DATACH)) return 2;
+    if (options.barcode && !barcode_accepted(&options)) {
+        fputs("barcode requires Datach, 8/12/13 digits with valid checksum, and a positive module "
+              "duration\n",
+              stderr);
+        return 2;
+    }
 
     diag_start_if_requested();
     diag_log("starting selected mod plugins");

@@ -68,6 +68,7 @@ const PathRow path_rows[] = {
     {"--datach-save-file", PATH_IN | PATH_OUT, nullptr, datach_save_path},
     {"--config", PATH_IN | PATH_OUT, nullptr, config_path},
     {"--miss-log", PATH_IN | PATH_OUT, &RunOptions::miss_log, nullptr},
+    {"--capture-log", PATH_IN | PATH_OUT, &RunOptions::capture_log, nullptr},
     // What it writes.
     {"--hash-out", PATH_OUT, &RunOptions::hash_out, nullptr},
     {"--trace-out", PATH_OUT, &RunOptions::trace_out, nullptr},
@@ -77,7 +78,6 @@ const PathRow path_rows[] = {
     {"--wav-out", PATH_OUT, &RunOptions::wav_out, nullptr},
     {"--frame-log", PATH_OUT, &RunOptions::frame_log, nullptr},
     {"--ring-out", PATH_OUT, &RunOptions::ring_out, nullptr},
-    {"--capture-log", PATH_OUT, &RunOptions::capture_log, nullptr},
     {"--ram-view-list", PATH_OUT, &RunOptions::ram_view_list, nullptr},
     {"--save-state", PATH_OUT, nullptr, save_state_path},
     {"--present-out", PATH_OUT, &RunOptions::present_out, nullptr},

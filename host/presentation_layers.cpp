@@ -124,6 +124,10 @@ int present_width(void) {
     return output.current;
 }
 
+int present_next_width(void) {
+    return output.has_pending ? output.pending : output.current;
+}
+
 int present_side_margin(void) {
     return (output.current - PRESENT_STOCK_WIDTH) / 2;
 }

@@ -67,6 +67,9 @@ int present_width_mode(void);
 // "stock", "16:9", "21:9", "32:9" or "fit".
 const char *present_width_mode_name(int mode);
 int present_width(void);
+// The width the next picture has: the pending one while a change waits for
+// the next frame, else the current one.
+int present_next_width(void);
 int present_side_margin(void);
 // The offset a screen column is measured from to give the picture's column:
 // 0 up to a width of 256, else the side margin.

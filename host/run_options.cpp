@@ -264,11 +264,11 @@ const OptionRow option_rows[] = {
     {"--mods-root", OPT_PATH, 1, 0, FIELD(mods_root), 0, nullptr, nullptr, nullptr, "DIR", "folder of mods"},
     // Media, saves and devices.
     {"--save-file", OPT_PATH, 1, 0, FIELD(save_file), 0, nullptr, nullptr, nullptr, "FILE", "battery save of the cartridge"},
-    {"--datach-save-file", OPT_PATH, 1, L, FIELD(datach_save_file), 0, nullptr, nullptr, nullptr, "FILE", "Datach EEPROM save"},
+    {"--datach-save-file", OPT_PATH, 1, 0, FIELD(datach_save_file), 0, nullptr, nullptr, nullptr, "FILE", "Datach EEPROM save"},
     {"--no-save", OPT_FLAG, 0, 0, FIELD(no_save), 0, nullptr, nullptr, nullptr, nullptr, "read and write no save file"},
-    {"--barcode", OPT_PATH, 1, H | L, FIELD(barcode), 0, nullptr, nullptr, nullptr, "DIGITS", "Datach barcode"},
-    {"--barcode-frame", OPT_LONG, 1, L, FIELD(barcode_frame), 0, nullptr, nullptr, nullptr, "N", "frame of the barcode (0)"},
-    {"--barcode-module-cycles", OPT_ULONG, 1, L, FIELD(barcode_module_cycles), 0, nullptr, nullptr, nullptr, "N", "CPU cycles per barcode module (1000)"},
+    {"--barcode", OPT_PATH, 1, H, FIELD(barcode), 0, nullptr, nullptr, nullptr, "DIGITS", "Datach barcode"},
+    {"--barcode-frame", OPT_LONG, 1, 0, FIELD(barcode_frame), 0, nullptr, nullptr, nullptr, "N", "frame of the barcode (0)"},
+    {"--barcode-module-cycles", OPT_ULONG, 1, 0, FIELD(barcode_module_cycles), 0, nullptr, nullptr, nullptr, "N", "CPU cycles per barcode module (1000)"},
     {"--zapper-port", OPT_CUSTOM, 1, 0, 0, 0, nullptr, "--zapper-port: 0, 1 or 2\n", apply_zapper_port, "0|1|2", "Zapper port"},
     {"--zapper-input", OPT_PATH, 1, H, FIELD(zapper_input), 0, nullptr, nullptr, nullptr, "FILE", "Zapper schedule: FRAME X Y TRIGGER lines"},
     {"--input", OPT_CUSTOM, 1, H, 0, 0, nullptr, nullptr, apply_input, "FILE", "input script: FRAME [P:]BUTTONS lines"},
@@ -294,8 +294,8 @@ const OptionRow option_rows[] = {
     {"--ring-out", OPT_PATH, 1, H, FIELD(ring_out), 0, nullptr, nullptr, nullptr, "FILE", "event-ring dump at the end"},
     {"--ring-frames", OPT_RANGE, 1, H, FIELD(ring_first), FIELD(ring_last), nullptr, nullptr, nullptr, "A:B", "frames of the ring dump"},
     {"--miss-log", OPT_PATH, 1, H, FIELD(miss_log), 0, nullptr, nullptr, nullptr, "FILE", "merged interpreter miss log"},
-    {"--capture-log", OPT_PATH, 1, H | L, FIELD(capture_log), 0, nullptr, nullptr, nullptr, "FILE", "capture log of RAM code"},
-    {"--ram-view-list", OPT_PATH, 1, H | L, FIELD(ram_view_list), 0, nullptr, nullptr, nullptr, "FILE", "RAM view list"},
+    {"--capture-log", OPT_PATH, 1, H, FIELD(capture_log), 0, nullptr, nullptr, nullptr, "FILE", "capture log of RAM code"},
+    {"--ram-view-list", OPT_PATH, 1, H, FIELD(ram_view_list), 0, nullptr, nullptr, nullptr, "FILE", "RAM view list"},
     {"--save-state", OPT_CUSTOM, 1, H, 0, 0, nullptr, "--save-state: FRAME:FILE\n", apply_save_state, "FRAME:FILE", "save a state after FRAME (repeatable)"},
     {"--load-state", OPT_PATH, 1, H, FIELD(load_state), 0, nullptr, nullptr, nullptr, "FILE", "load a state before the first frame"},
     {"--present-out", OPT_PATH, 1, 0, FIELD(present_out), 0, nullptr, nullptr, nullptr, "FILE", "presentation screenshots"},
@@ -373,7 +373,7 @@ bool apply_row(RunOptions *o, const OptionRow &row, char **values) {
         }
         long number;
         if (strcmp(row.name, "--tcp") == 0 && parse_decimal_long(values[0], &number)) {
-            fprintf(stderr, "--tcp: %s is no port (0..65535, negative for none)\n", values[0]);
+            fprintf(stderr, "--tcp: %s is no port (1..65535, negative for none)\n", values[0]);
             return false;
         }
         return refuse_number(row, values[0]);

@@ -23,9 +23,9 @@ bool parse_window_option(const char *name, const char *value) {
         if (strlen(value) > WINDOW_CONFIG_PATH_CHARS) return false;
         strcpy(options.config, value);
     } else if (strcmp(name, "--tcp") == 0) {
-        // A port number; negative switches the server off.
+        // A port 1..65535; negative switches the server off.
         long port;
-        if (!parse_decimal_long(value, &port) || port > 65535) return false;
+        if (!parse_decimal_long(value, &port) || port == 0 || port > 65535) return false;
         options.tcp = port;
     } else if (strcmp(name, "--hidden") == 0) {
         options.hidden = true;

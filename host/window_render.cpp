@@ -212,7 +212,8 @@ void draw_fps_line(void) {
 // The control server's window screenshot, answered now that it is drawn.
 void serve_ui_shot(void) {
     GameWindowState *w = game_window();
-    if (w->ui_shot_id < 0) return;
+    if (!w->ui_shot_pending) return;
+    w->ui_shot_pending = false;
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer(), &width, &height);
     char reason[512];
@@ -225,7 +226,6 @@ void serve_ui_shot(void) {
     } else {
         debug_reply_error(w->ui_shot_id, reason);
     }
-    w->ui_shot_id = -1;
 }
 
 } // namespace

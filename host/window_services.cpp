@@ -102,11 +102,13 @@ bool on_load_state(void) {
         snprintf(message, sizeof message, "the save state's path is too long");
     else
         ok = state_load(path, message, sizeof message);
-    if (ok) {
-        game_window()->frame = event_ring_frame;
-        game_ext_state_loaded();
-    }
+    if (ok) window_state_loaded();
     return report_state(ok, "STATE LOADED", "STATE NOT LOADED", message);
+}
+
+void window_state_loaded(void) {
+    game_window()->frame = event_ring_frame;
+    game_ext_state_loaded();
 }
 
 void show_toast(const char *title, const char *body) {

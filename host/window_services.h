@@ -30,6 +30,9 @@ int state_file_path(char *out, size_t size);
 // load the window frame counter is the state's frame.
 bool on_save_state(void);
 bool on_load_state(void);
+// After any state load: the window frame counter takes the state's frame
+// and the title hears of the load.
+void window_state_loaded(void);
 
 // The notice shown for 2.5 s from now (body may be empty).
 void show_toast(const char *title, const char *body);

@@ -15,10 +15,12 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<ShaderPreset> presets;
+std::string asset_root; // empty: the program's folder
 
 // The program's folder, asked of SDL once (it allocates a new copy each
-// call).
+// call), or the root set in its place; ends in a separator.
 const char *program_folder() {
+    if (!asset_root.empty()) return asset_root.c_str();
     static std::string folder;
     static bool asked = false;
     if (!asked) {
@@ -63,6 +65,12 @@ bool hidden_component(const fs::path &relative) {
 }
 
 } // namespace
+
+void zel_set_asset_root(const char *folder) {
+    asset_root = folder ? folder : "";
+    std::replace(asset_root.begin(), asset_root.end(), '\\', '/');
+    if (!asset_root.empty() && asset_root.back() != '/') asset_root += '/';
+}
 
 void resolve_asset_path(char *out, size_t size, const char *relative) {
     std::string path = relative ? relative : "";

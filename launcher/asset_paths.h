@@ -11,6 +11,10 @@
 // Back slashes become '/'; a path beginning with '/' or a drive letter and
 // ":/" stays as it is; any other is put behind the program's folder.
 void resolve_asset_path(char *out, size_t size, const char *relative);
+// The folder relative asset paths are put behind, in place of the
+// program's (null or empty: the program's again). Tests and the demo program
+// point it at a folder of their own, so that nothing is written into the kit.
+void zel_set_asset_root(const char *folder);
 // Whether the two name the same file, the given path taken as it is or
 // resolved.
 bool zel_same_asset_path(const char *stored, const char *given);

@@ -65,6 +65,11 @@ const char *bind_key_label(int code) {
     return name ? name : "(unbound)";
 }
 
+const char *bind_scancode_label(int code) {
+    const char *name = scancode_name(code);
+    return name ? name : "(unbound)";
+}
+
 const char *bind_pad_button_name(int button) {
     if (button < 0 || button >= SDL_CONTROLLER_BUTTON_MAX) return nullptr;
     const char *name = SDL_GameControllerGetStringForButton((SDL_GameControllerButton)button);

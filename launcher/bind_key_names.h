@@ -18,6 +18,9 @@ int parse_bind_key_name(const char *text, bool nes_form);
 const char *bind_key_file_name(int code, bool mouse);
 // The label a page shows: "(unbound)", "Mouse1".."Mouse5" or SDL's name.
 const char *bind_key_label(int code);
+// SDL's scancode name alone, "(unbound)" for 0, negative codes and codes
+// without a name (the host's key bindings, which know no mouse buttons).
+const char *bind_scancode_label(int code);
 // SDL's game-controller names ("a", "dpup", "leftx"), or null.
 const char *bind_pad_button_name(int button);
 const char *bind_pad_axis_name(int axis);

@@ -60,7 +60,7 @@ void read_gyro(GamepadSlot &slot, ConnectedPad &row, bool wanted) {
     float data[3];
     if (SDL_GameControllerGetSensorData(slot.controller, SDL_SENSOR_GYRO, data, 3) == 0) {
         row.gyro_valid = 1;
-        row.gyro = data[2];
+        row.gyro = data[1];
     }
 }
 

@@ -15,7 +15,7 @@ struct ConnectedPad {
     char name[64]; // "Gamepad" when SDL gives none
     char guid[40];
     int32_t gyro_valid;
-    float gyro; // the third value of the last gyro reading
+    float gyro; // yaw rate of the last gyro reading (its second value), rad/s
 };
 
 // Lists up to `capacity` (at most 8) connected game controllers into `list`,

@@ -14,6 +14,7 @@
 #include "launcher/launcher_context.h"
 #include "launcher/launcher_settings.h"
 #include "launcher/launcher_translate.h"
+#include "launcher/ui_probe.h"
 #include "launcher/pad_binds.h"
 #include "launcher/zel_text.h"
 
@@ -47,7 +48,7 @@ bool choice_row(const MenuStyle *style, const char *label, bool selected, bool e
     ImGui::PushID(id);
     if (!enabled) ImGui::BeginDisabled();
     bool chosen = style && menu_selectable ? menu_selectable(style, label, selected)
-                                           : ImGui::Selectable(label, selected);
+                                           : ui::Selectable(label, selected);
     if (!enabled) ImGui::EndDisabled();
     ImGui::PopID();
     return chosen && enabled;

@@ -8,6 +8,7 @@
 #include "launcher/launcher_settings.h"
 #include "launcher/launcher_translate.h"
 #include "launcher/theme.h"
+#include "launcher/ui_probe.h"
 #include "launcher/utf8_text.h"
 #include "platform/imgui_compat.h"
 
@@ -56,6 +57,9 @@ void heading_style(const char *text) {
     list->AddRectFilled(ImVec2(at.x, at.y + size * 0.12f), ImVec2(at.x + 3, at.y + size * 0.9f),
                         accent, 1.5f);
     float width = spaced_text(list, ImVec2(at.x + 10, at.y), text, accent);
+    // Drawn letter by letter, so the text log and the probe get it here.
+    if (GImGui->LogEnabled) ImGui::LogRenderedText(&at, text);
+    ui_probe_report_rect("heading", text, at, ImVec2(at.x + 10 + width, at.y + size), true);
     ImGui::Dummy(ImVec2(10 + width, size));
     ImGui::Spacing();
 }
@@ -84,7 +88,7 @@ ImU32 zel_palette_alpha(ImU32 colour, float factor) {
 void zel_row_label(const char *text, const ThemePalette *palette, float width) {
     float start = ImGui::GetCursorPosX();
     ImGui::AlignTextToFramePadding();
-    ImGui::TextColored(zel_palette_colour(palette, THEME_TEXT), "%s", launcher_translate(text));
+    ui::TextColored(zel_palette_colour(palette, THEME_TEXT), "%s", launcher_translate(text));
     if (width > 0)
         ImGui::SameLine(start + width);
     else
@@ -111,14 +115,14 @@ int zel_row_combo(const char *label, const ThemePalette *palette, const char *id
         if (table[i].value == current) preview = launcher_translate(table[i].label);
     int chosen = current;
     ImGui::SetNextItemWidth(width);
-    if (ImGui::BeginCombo(id, preview)) {
+    if (ui::BeginCombo(id, preview)) {
         for (int i = 0; i < count; i++) {
             bool selected = table[i].value == current;
-            if (ImGui::Selectable(launcher_translate(table[i].label), selected))
+            if (ui::Selectable(launcher_translate(table[i].label), selected))
                 chosen = table[i].value;
             if (selected) ImGui::SetItemDefaultFocus();
         }
-        ImGui::EndCombo();
+        ui::EndCombo();
     }
     return chosen;
 }
@@ -127,7 +131,7 @@ void zel_draw_run_ahead_row(launcher_context *ctx, const ThemePalette *palette) 
     if (!ctx) return;
     int value =
         zel_row_combo("Run-ahead", palette, "##run_ahead", kRunAhead, 5, ctx->cfg.run_ahead, 150);
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", kRunAheadTip);
+    if (ImGui::IsItemHovered()) ui::SetTooltip("%s", kRunAheadTip);
     zel_ctx_set_run_ahead(ctx, value);
 }
 
@@ -142,7 +146,7 @@ void zel_draw_window_scale_row(launcher_context *ctx, const ThemePalette *palett
 bool zel_draw_stepper(int value, const char *unit, int *delta) {
     int step = 0;
     float button = ImGui::GetFrameHeight();
-    if (ImGui::Button("-", ImVec2(button, button))) step = -5;
+    if (ui::Button("-", ImVec2(button, button))) step = -5;
     ImGui::SameLine();
     char text[32];
     snprintf(text, sizeof text, "%d%s", value, unit ? unit : "");
@@ -153,7 +157,7 @@ bool zel_draw_stepper(int value, const char *unit, int *delta) {
     ImGui::SetCursorPosX(x + (width - text_width) * 0.5f);
     ImGui::TextUnformatted(text);
     ImGui::SameLine(x + width);
-    if (ImGui::Button("+", ImVec2(button, button))) step = 5;
+    if (ui::Button("+", ImVec2(button, button))) step = 5;
     if (delta) *delta = step;
     return step != 0;
 }
@@ -164,13 +168,13 @@ void zel_draw_aspect_ratio_row(launcher_context *ctx, const ThemePalette *palett
     const char *label = d && d->aspect_row_label ? d->aspect_row_label : "Aspect ratio";
     zel_row_label(label, palette, 0);
     if (d && d->aspect_row_tooltip && ImGui::IsItemHovered())
-        ImGui::SetTooltip("%s", d->aspect_row_tooltip);
+        ui::SetTooltip("%s", d->aspect_row_tooltip);
     ImGui::PushID("aspect_ratio");
-    if (ImGui::Button(launcher_translate(zel_ctx_aspect_label(ctx)))) zel_ctx_cycle_aspect(ctx);
+    if (ui::Button(launcher_translate(zel_ctx_aspect_label(ctx)))) zel_ctx_cycle_aspect(ctx);
     ImGui::PopID();
     if (d && d->aspect_experimental) {
         ImGui::SameLine();
-        ImGui::TextColored(zel_palette_colour(palette, THEME_WARNING), "EXPERIMENTAL");
+        ui::TextColored(zel_palette_colour(palette, THEME_WARNING), "EXPERIMENTAL");
     }
 }
 
@@ -202,6 +206,12 @@ bool zel_big_button(const char *id, const char *label, ImVec2 size, bool enabled
                           : zel_palette_colour(palette, THEME_MUTED);
     const char *shown = launcher_translate(label);
     const char *end = ImGui::FindRenderedTextEnd(shown);
+    if (ui_probe_installed()) {
+        // Reported as "shown text" followed by the button's own id.
+        char probe_label[160];
+        snprintf(probe_label, sizeof probe_label, "%.*s%s", (int)(end - shown), shown, id);
+        ui_probe_report_rect("button", probe_label, min, max, enabled);
+    }
     ImVec2 text_size = ImGui::CalcTextSize(shown, end);
     list->AddText(ImVec2(min.x + (size.x - text_size.x) * 0.5f + offset.x,
                          min.y + (size.y - text_size.y) * 0.5f + offset.y),
@@ -318,7 +328,7 @@ void zel_draw_stick_mode_buttons(launcher_context *ctx, int player, const ThemeP
         if (current)
             ImGui::PushStyleColor(ImGuiCol_Button, zel_palette_colour(palette, THEME_ACCENT));
         ImGui::BeginDisabled(disabled);
-        if (ImGui::Button(launcher_translate(modes[i].name)))
+        if (ui::Button(launcher_translate(modes[i].name)))
             zel_set_stick_mode(ctx, player, modes[i].kind);
         ImGui::EndDisabled();
         if (current) ImGui::PopStyleColor();
@@ -331,11 +341,11 @@ void zel_draw_pak_kind_combo(launcher_context *ctx, int player) {
     static const char *const kinds[] = {"None", "Transfer Pak"};
     int current = ctx->cfg.pak_kind[player] == 1 ? 1 : 0;
     ImGui::PushID(player);
-    if (ImGui::BeginCombo("##pakkind", launcher_translate(kinds[current]))) {
+    if (ui::BeginCombo("##pakkind", launcher_translate(kinds[current]))) {
         for (int i = 0; i < 2; i++)
-            if (ImGui::Selectable(launcher_translate(kinds[i]), i == current))
+            if (ui::Selectable(launcher_translate(kinds[i]), i == current))
                 ctx->cfg.pak_kind[player] = i;
-        ImGui::EndCombo();
+        ui::EndCombo();
     }
     ImGui::PopID();
 }

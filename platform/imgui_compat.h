@@ -20,10 +20,14 @@ inline bool BeginAutoHeightChild(const char *id, float width = 0.0f, bool border
 }
 
 // Ends the child and remembers the height its content took this frame.
+// The parent already lays the child out at that height, so that children of
+// this kind nested in one another all settle in the same frame (what grew
+// shows from the next one).
 inline void EndAutoHeightChild(const char *id) {
     ImGuiWindow *child = ImGui::GetCurrentWindow();
     float content = child->DC.CursorMaxPos.y - child->DC.CursorStartPos.y;
     float height = content + child->WindowPadding.y * 2.0f;
+    child->Size.y = child->SizeFull.y = height;
     ImGui::EndChild();
     ImGui::GetStateStorage()->SetFloat(ImGui::GetID(id), height);
 }

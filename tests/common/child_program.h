@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,18 +30,27 @@ struct ChildSetup {
     bool as_nobody = false;
 };
 
-// Runs `program` with args (argv[1] on); its output goes through files in
+// A child started and not yet waited for.
+struct ChildProgram {
+    pid_t pid = -1;
+    std::string out_path, err_path;
+};
+
+// Starts `program` with args (argv[1] on); its output goes through files in
 // `scratch`.
-inline HostRun run_program(const ScratchDir &scratch, const std::string &program,
-                           const std::vector<std::string> &args, const ChildSetup &setup = {}) {
+inline ChildProgram start_program(const ScratchDir &scratch, const std::string &program,
+                                  const std::vector<std::string> &args,
+                                  const ChildSetup &setup = {}) {
     static int run_number = 0;
     const std::string stem = scratch.file(".run" + std::to_string(run_number++));
-    const std::string out_path = stem + ".out", err_path = stem + ".err";
+    ChildProgram started;
+    started.out_path = stem + ".out";
+    started.err_path = stem + ".err";
     fflush(nullptr);
     pid_t child = fork();
     if (child == 0) {
-        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int out = open(started.out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(started.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
         if (!setup.folder.empty() && chdir(setup.folder.c_str()) != 0) _exit(126);
         for (const std::string &name : setup.unset) unsetenv(name.c_str());
@@ -55,14 +65,41 @@ inline HostRun run_program(const ScratchDir &scratch, const std::string &program
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    started.pid = child;
+    return started;
+}
+
+// Waits for the child (killing it after `timeout_seconds`, when that is not
+// negative: its code is then -1) and collects what it wrote.
+inline HostRun finish_program(ChildProgram &child, double timeout_seconds = -1) {
     int status = 0;
-    waitpid(child, &status, 0);
+    if (timeout_seconds < 0) {
+        waitpid(child.pid, &status, 0);
+    } else {
+        int waited_ms = 0;
+        while (waitpid(child.pid, &status, WNOHANG) == 0) {
+            if (waited_ms >= timeout_seconds * 1000) {
+                kill(child.pid, SIGKILL);
+                waitpid(child.pid, &status, 0);
+                break;
+            }
+            usleep(10000);
+            waited_ms += 10;
+        }
+    }
     HostRun run;
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = read_text(out_path);
-    run.err = read_text(err_path);
-    unlink(out_path.c_str());
-    unlink(err_path.c_str());
+    run.out = read_text(child.out_path);
+    run.err = read_text(child.err_path);
+    unlink(child.out_path.c_str());
+    unlink(child.err_path.c_str());
+    child.pid = -1;
     return run;
 }
 
+// Runs `program` with args (argv[1] on) to its end.
+inline HostRun run_program(const ScratchDir &scratch, const std::string &program,
+                           const std::vector<std::string> &args, const ChildSetup &setup = {}) {
+    ChildProgram child = start_program(scratch, program, args, setup);
+    return finish_program(child);
+}

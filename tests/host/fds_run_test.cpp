@@ -3,6 +3,7 @@
 // images, with their sentences.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,6 +89,33 @@ TEST(FdsRun, DiskImagesAreRefusedWithTheirSentences) {
         EXPECT_EQ(r.code, 2) << c.args[1];
         EXPECT_EQ(r.err, c.err) << c.args[1];
     }
+}
+
+TEST(FdsRun, TheCaptureLogHoldsTheDiskRamCode) {
+    TempFolder dir("fds-capture");
+    const std::string log = (dir.path() / "capture.txt").string();
+    const MainRun r = run_main({rom, "--fds-bios", bios, "--headless", "--frames", "120",
+                                "--capture-log", log});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string end = line_starting(r.out, "capture-log: ");
+    ASSERT_TRUE(starts_with(end, "capture-log: ")) << r.out;
+    EXPECT_GT(atol(end.c_str() + 13), 0) << end;
+    std::ifstream in(log);
+    std::string line;
+    int disk_insns = 0, disk_chunks = 0;
+    while (std::getline(in, line)) {
+        unsigned address = 0;
+        const bool insn = sscanf(line.c_str(), "insn %X ", &address) == 1;
+        const bool code = sscanf(line.c_str(), "code %X ", &address) == 1;
+        if (!insn && !code) continue;
+        // The BIOS ROM at $E000 and up is no RAM, nor is the stack page code.
+        EXPECT_LT(address, 0xE000u) << line;
+        EXPECT_FALSE(address >= 0x100 && address < 0x200) << line;
+        if (address >= 0x6000) (insn ? disk_insns : disk_chunks)++;
+    }
+    // fdsirqtests runs from the disk RAM it loaded.
+    EXPECT_GT(disk_insns, 10);
+    EXPECT_GT(disk_chunks, 0);
 }
 
 std::string disk(const char *name) {

@@ -96,7 +96,9 @@ TEST(HostOptions, EveryCheckRefusesWithItsMessage) {
          "--frames: '99999999999999999999' is not a number\n"},
         {{"--exit-after", "soon"}, "--exit-after: 'soon' is not a number\n"},
         {{"--tcp", "port"}, "--tcp: 'port' is not a number\n"},
-        {{"--tcp", "65536"}, "--tcp: 65536 is no port (0..65535, negative for none)\n"},
+        {{"--tcp", "65536"}, "--tcp: 65536 is no port (1..65535, negative for none)\n"},
+        {{"--tcp", "70000"}, "--tcp: 70000 is no port (1..65535, negative for none)\n"},
+        {{"--tcp", "0"}, "--tcp: 0 is no port (1..65535, negative for none)\n"},
         {{"--frames", "-1"}, "--frames: -1 is below 0\n"},
         {{"--spam", "10000", "0"}, "--spam: 10000 is outside 0..9999\n"},
         {{"--spam", "0", "-1"}, "--spam: -1 is outside 0..9999\n"},
@@ -274,20 +276,7 @@ int main_run_with(std::vector<std::string> args, std::string *err) {
     return code;
 }
 
-TEST(HostOptions, RunsThisProgramCannotDoYetAreRefusedFirst) {
-    const Refusal cases[] = {
-        {{"game.nes", "--ram-view-list", "v.txt"},
-         "--ram-view-list is not available in this build yet\n"},
-        {{"game.nes", "--barcode", "4901234567894"},
-         "--barcode is not available in this build yet\n"},
-        {{"game.nes", "--capture-log", "c.txt"},
-         "--capture-log is not available in this build yet\n"},
-    };
-    for (const Refusal &c : cases) {
-        std::string err;
-        EXPECT_EQ(main_run_with(c.args, &err), 2) << c.args[1];
-        EXPECT_EQ(err, c.message) << c.args[1];
-    }
+TEST(HostOptions, WithoutARomTheRunPrintsTheUsage) {
     std::string err;
     EXPECT_EQ(main_run_with({"--headless"}, &err), 2);
     EXPECT_EQ(err.compare(0, 33, "usage: QuarleNativeHost <rom.nes>"), 0) << err;

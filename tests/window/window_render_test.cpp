@@ -65,7 +65,7 @@ class RenderProbe : public ::testing::Test {
         GameWindowState *w = game_window();
         w->window = window;
         w->renderer = renderer;
-        w->ui_shot_id = -1;
+        w->ui_shot_pending = false;
         render_reset();
         // The probe's window keeps its size.
         render_set_applied_size(host_settings()->window_scale, 256, 240);

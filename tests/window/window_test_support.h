@@ -38,18 +38,30 @@ class WindowScratch {
     // The same with another ROM.
     HostRun run_rom(const std::string &rom, const std::vector<std::string> &args,
                     const Environment &env = {}, bool as_nobody = false) const {
-        ChildSetup setup;
-        setup.folder = dir.path();
-        setup.env = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
-        setup.env.insert(setup.env.end(), env.begin(), env.end());
-        setup.unset = {"VELMORANT_NO_LAUNCHER", "DISPLAY"};
-        setup.as_nobody = as_nobody;
-        std::vector<std::string> all = {QUARLE_INTERP_MODULE, rom};
-        all.insert(all.end(), args.begin(), args.end());
-        return run_program(dir, program(), all, setup);
+        return run_program(dir, program(), with_module(rom, args), setup(env, as_nobody));
+    }
+    // The program started on the supported ROM, not waited for.
+    ChildProgram start(const std::vector<std::string> &args, const Environment &env = {}) const {
+        return start_program(dir, program(), with_module(QUARLE_SUPPORTED_ROM_PATH, args),
+                             setup(env, false));
     }
 
   private:
+    ChildSetup setup(const Environment &env, bool as_nobody) const {
+        ChildSetup child;
+        child.folder = dir.path();
+        child.env = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+        child.env.insert(child.env.end(), env.begin(), env.end());
+        child.unset = {"VELMORANT_NO_LAUNCHER", "DISPLAY", "VELMORANT_CYC_TCP"};
+        child.as_nobody = as_nobody;
+        return child;
+    }
+    static std::vector<std::string> with_module(const std::string &rom,
+                                                const std::vector<std::string> &args) {
+        std::vector<std::string> all = {QUARLE_INTERP_MODULE, rom};
+        all.insert(all.end(), args.begin(), args.end());
+        return all;
+    }
     ScratchDir dir;
 };
 

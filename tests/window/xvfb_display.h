@@ -27,8 +27,9 @@ inline bool program_on_path(const char *name) {
 
 class XvfbDisplay {
   public:
-    // Starts the server; display() is empty when it could not be started.
-    XvfbDisplay() {
+    // Starts the server with one screen of that size; display() is empty
+    // when it could not be started.
+    explicit XvfbDisplay(const char *screen = "1280x1024x24") {
         if (!program_on_path("Xvfb")) return;
         int fds[2];
         if (pipe(fds) != 0) return;
@@ -36,7 +37,7 @@ class XvfbDisplay {
         if (pid_ == 0) {
             close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-dpi", "96",
                    "-nolisten", "tcp", "-noreset", (char *)nullptr);
             _exit(127);
         }

@@ -1,0 +1,84 @@
+// The launcher's page library: the controller card and screen, the video,
+// audio, hotkeys and input settings pages, the Assist Tools screen and the
+// game card. Each page is one draw function over the launcher context; they
+// read and change it only through the launcher core's accessors, captures
+// and binding stores. All run on the UI thread, inside a launcher frame.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+struct launcher_context;
+struct ThemePalette;
+
+// Fills the launcher core's page, screen and predicate slots with this
+// library's pages. Called once by whoever starts the launcher.
+void launcher_pages_register();
+
+// Controller pages.
+void zel_draw_controller_card(launcher_context *ctx, const ThemePalette *palette);
+void zel_draw_player_tabs(launcher_context *ctx, const ThemePalette *palette, int count);
+void zel_draw_player_card(launcher_context *ctx, const ThemePalette *palette, int player,
+                          float width);
+// A true focus request puts keyboard focus on the input-source combo.
+void zel_draw_controller_config_page(launcher_context *ctx, const ThemePalette *palette,
+                                     bool focus_request);
+// The player tab of the controller card (0..7).
+int zel_controller_tab();
+// Auto map: the next row it captures (-1 idle) and the player it maps (-1
+// none).
+int zel_auto_map_row();
+int zel_auto_map_player();
+void zel_auto_map_stop();
+// The gyro meter's output for a yaw rate (rad/s) and a sensitivity:
+// -rate x 128 x sensitivity, clamped to -1536..1536.
+float zel_gyro_meter_output(float rate, float sensitivity);
+
+// The host (or assist) shortcut table of the controller screen, and the psx
+// Select-chord hint.
+void zel_draw_pad_shortcut_table(launcher_context *ctx, const ThemePalette *palette);
+void zel_draw_chord_hint(launcher_context *ctx, const ThemePalette *palette);
+// The same table on the Assist Tools screen: `row_limit` 1..count shows that
+// many rows (anything else all), with a reset button when asked.
+void zel_draw_shortcut_table(launcher_context *ctx, const ThemePalette *palette,
+                             const char *table_id, int row_limit, bool with_reset);
+
+// Video page.
+void zel_draw_video_page(launcher_context *ctx, const ThemePalette *palette);
+void zel_draw_graphics_preset_row(launcher_context *ctx, const ThemePalette *palette);
+void zel_draw_shader_preset_row(launcher_context *ctx, const ThemePalette *palette,
+                                float label_width);
+// Whether the video page has rows beyond the plain ones of its own: the
+// title's rows (the core's other video options it asks itself).
+bool zel_video_page_has_title_rows(launcher_context *ctx);
+// The shader row's "Folder": creates assets/shaders (resolved like every
+// asset) when missing and opens it in the desktop's file manager. False,
+// with one "[zel] cannot create ..." line, when the folder cannot be made.
+bool zel_open_shader_folder();
+
+// Audio page.
+void zel_draw_audio_page(launcher_context *ctx, const ThemePalette *palette, bool with_heading);
+
+// Hotkeys, input and Assist Tools.
+void zel_draw_hotkeys_page(launcher_context *ctx, const ThemePalette *palette);
+// Bit n: host hotkey n is shown.
+uint32_t zel_hotkey_mask(const launcher_context *ctx);
+// Columns of the hotkey grid for an available width: 1..3.
+int zel_hotkey_columns(float width);
+void zel_draw_input_page(launcher_context *ctx, const ThemePalette *palette);
+void zel_draw_assist_tools_page(launcher_context *ctx, const ThemePalette *palette);
+
+// Game card and its helpers.
+void zel_draw_game_page(launcher_context *ctx, const ThemePalette *palette, bool borderless);
+void zel_draw_disc_verdicts(launcher_context *ctx, const ThemePalette *palette, float width);
+void zel_draw_verdict_row(const char *label, const char *value, const ThemePalette *palette,
+                          bool show_mark, bool good);
+void zel_draw_rom_patch_row(launcher_context *ctx, const ThemePalette *palette);
+// The game-file picker titled "Select <noun>" over the patterns; its file
+// becomes disc `slot` of a disc set, else (slot < 0, or outside the set)
+// the game file.
+void zel_pick_named_game_file(launcher_context *ctx, const char *noun,
+                              const char *const *patterns, int count, int slot);
+// Lower-cased byte by byte (ASCII letters only).
+std::string zel_to_lower_string(const std::string &text);

@@ -1,0 +1,22 @@
+// The page library's entry into the launcher core: its draw functions in the
+// core's page and screen slots.
+#include "launcher/console_profile.h"
+#include "launcher/screen_hooks.h"
+#include "launcher_pages/launcher_pages.h"
+
+void launcher_pages_register() {
+    LauncherPageHooks pages = *launcher_page_hooks();
+    pages.game_page = zel_draw_game_page;
+    pages.controller_card = zel_draw_controller_card;
+    pages.video_page = zel_draw_video_page;
+    pages.audio_page = zel_draw_audio_page;
+    pages.input_page = zel_draw_input_page;
+    pages.hotkeys_page = zel_draw_hotkeys_page;
+    pages.controller_config_page = zel_draw_controller_config_page;
+    pages.video_has_options = zel_video_page_has_title_rows;
+    launcher_register_page_hooks(&pages);
+
+    LauncherScreenHooks screens = *launcher_screen_hooks();
+    screens.assist_tools_page = zel_draw_assist_tools_page;
+    launcher_register_screen_hooks(&screens);
+}

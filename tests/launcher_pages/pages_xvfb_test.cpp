@@ -1,0 +1,96 @@
+// The real page library in the real launcher window: launcher_pages_demo
+// on an Xvfb server of the test's own (Mesa's OpenGL), driven by VXN_SCRIPT,
+// with the demo cartridge and this title's description, and again with the
+// psx preset. Its screenshots land in the test's temporary folder, which is
+// also the demo's home (nothing is written beside the program), and its
+// printed controls are checked.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "launcher/gl_texture.h"
+#include "tests/common/bounded_run.h"
+#include "tests/common/temp_folder.h"
+#include "tests/window/xvfb_display.h"
+
+namespace {
+
+const char kScript[] = "wait:2;shot:dash.png;view:settings;wait:2;shot:set.png;view:controller;"
+                       "wait:2;shot:ctrl.png;quit";
+
+class PagesWindow : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (display.display().empty())
+            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): the launcher pages "
+                            "are not tested in a window";
+        for (const char *name : {"VXN_SMOKE_FRAMES", "VXN_FORCE_SCALE", "VXN_FORCE_USABLE_BOUNDS",
+                                 "VXN_TEST_HIDDEN", "VXN_BOOT_TIMING", "NUBRIX_UI_PICKER_SELFTEST",
+                                 "NUBRIX_NETPLAY_LAUNCH", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+            unsetenv(name);
+        setenv("DISPLAY", display.display().c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("VXN_SCRIPT", kScript, 1);
+        setenv("VXN_PRINT_ITEMS", "1", 1);
+        // The kit's fonts, seen from the demo's home; the rest of its assets
+        // folder is the test's own.
+        std::filesystem::create_directories(folder.file("assets"));
+        std::filesystem::create_directory_symlink(QUARLE_KIT_FONTS, folder.file("assets/fonts"));
+    }
+    void TearDown() override {
+        unsetenv("VXN_SCRIPT");
+        unsetenv("VXN_PRINT_ITEMS");
+    }
+    BoundedRun demo(std::vector<std::string> args) {
+        args.insert(args.end(), {"--home", folder.path().string()});
+        BoundedRunOptions options;
+        options.seconds = 60;
+        options.work_dir = folder.path().string();
+        BoundedRun run = run_bounded(LAUNCHER_PAGES_DEMO, args, options);
+        EXPECT_FALSE(run.timed_out);
+        EXPECT_EQ(run.code, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("run_window=1"), std::string::npos) << run.out << run.err;
+        return run;
+    }
+    void expect_shot(const char *name) {
+        int width = 0, height = 0;
+        uint8_t *pixels = load_image_rgba(folder.file(name).c_str(), &width, &height);
+        ASSERT_NE(pixels, nullptr) << name;
+        EXPECT_EQ(width, 1100) << name;
+        EXPECT_EQ(height, 880) << name;
+        free_image(pixels);
+    }
+    // Whether a printed control of that kind and label was drawn.
+    static bool printed(const std::string &out, const std::string &kind, const std::string &label) {
+        return out.find("  " + kind + " \"" + label + "\" ") != std::string::npos;
+    }
+    XvfbDisplay display{"1600x1200x24"};
+    TempFolder folder{"pages-xvfb"};
+};
+
+} // namespace
+
+TEST_F(PagesWindow, ThisTitlesPagesWithTheDemoCartridge) {
+    BoundedRun run = demo({"--rom", QUARLE_DEMO_ROM});
+    for (const char *shot : {"dash.png", "set.png", "ctrl.png"}) expect_shot(shot);
+    EXPECT_TRUE(printed(run.out, "text", "ROM verified")) << run.out;
+    EXPECT_TRUE(printed(run.out, "button", "Configurar##cfg0"));
+    EXPECT_TRUE(printed(run.out, "heading", "GRÁFICOS"));
+    EXPECT_TRUE(printed(run.out, "text", "Música de fondo"));
+    EXPECT_TRUE(printed(run.out, "button", "Up##b")) << "the host's key binding, by SDL name";
+    EXPECT_TRUE(printed(run.out, "button", "Escape##key"));
+    // Nothing was written beside the program.
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(LAUNCHER_PAGES_DEMO).parent_path() / "rom.cfg"));
+}
+
+TEST_F(PagesWindow, ThePsxPagesOfTheSameLibrary) {
+    BoundedRun run = demo({"--profile", "psx"});
+    for (const char *shot : {"dash.png", "set.png", "ctrl.png"}) expect_shot(shot);
+    EXPECT_TRUE(printed(run.out, "heading", "KEYBOARD BINDINGS - PLAYER 1")) << run.out;
+    EXPECT_TRUE(printed(run.out, "heading", "ATAJOS")) << "the psx settings list hotkeys";
+    EXPECT_TRUE(printed(run.out, "button", "JUGADOR 2###ptab1"));
+}
