@@ -17,6 +17,12 @@ enum { ZEL_MOD_COUNT_LIMIT = 4096, ZEL_MOD_TEXT_LIMIT = 4096 };
 
 extern const char kZelModFailed[]; // "The mod operation failed."
 
+// A count a record holds (a package's or feature's option count), read
+// the same way.
+inline int zel_mod_record_count(int n) {
+    return n < 0 ? 0 : n > ZEL_MOD_COUNT_LIMIT ? ZEL_MOD_COUNT_LIMIT : n;
+}
+
 // A count slot's result, read as 0..4096.
 template <typename... Params, typename... Args>
 int zel_mod_count(const ModProvider *p, int (*ModProvider::*slot)(void *, Params...),
@@ -28,7 +34,7 @@ int zel_mod_count(const ModProvider *p, int (*ModProvider::*slot)(void *, Params
     } catch (...) {
         return 0;
     }
-    return n < 0 ? 0 : n > ZEL_MOD_COUNT_LIMIT ? ZEL_MOD_COUNT_LIMIT : n;
+    return zel_mod_record_count(n);
 }
 
 // A get slot into a zeroed record (its last parameter), sealed afterwards.
