@@ -1,8 +1,6 @@
 // The in-game pause menu as the game window sees it: the host record the
 // window fills for it, and the entry points the frame loop, the renderer and
-// the control server call. The menu defines them; until it is built,
-// host/runtime_menu_absent.cpp answers that no menu exists (create fails,
-// every other call does nothing), so the window runs without one.
+// the control server call (host/runtime_menu.cpp defines them).
 #pragma once
 
 #include <stdint.h>
@@ -13,6 +11,7 @@
 #include "host/settings.h"
 
 struct ModProvider;
+struct RuntimeMenu;
 
 // Filled by the game window, in this order, and copied by the menu.
 struct RuntimeMenuHost {
@@ -50,3 +49,10 @@ int runtime_menu_navigate_host(int code, bool repeat);
 void runtime_menu_toggle(void);
 // The window's two status lines (null clears them).
 void runtime_menu_set_notice(const char *title, const char *body);
+// Refreshes the disk rows' status texts when a menu exists.
+void runtime_menu_refresh(void);
+// The menu object, or null.
+RuntimeMenu *runtime_menu_get(void);
+// Test only: the folder whose assets/fonts/ the menu's fonts come from
+// (null or empty: the program's folder).
+void runtime_menu_set_asset_folder(const char *folder);

@@ -468,6 +468,22 @@ void render_frame(bool menu_open) {
     serve_ui_shot();
 }
 
+bool render_picture_rect(SDL_Rect *out) {
+    SDL_Renderer *r = renderer();
+    if (!r || !rs.current || !out) return false;
+    if (rs.view.w > 0 && rs.view.h > 0) {
+        *out = rs.view;
+        return true;
+    }
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(r, &ow, &oh) != 0) return false;
+    const FrameRect fit = fit_rect({0, 0, ow, oh}, logical_width(), logical_height(),
+                                   SDL_RenderGetIntegerScale(r) == SDL_TRUE);
+    if (fit.w <= 0 || fit.h <= 0) return false;
+    *out = {fit.x, fit.y, fit.w, fit.h};
+    return true;
+}
+
 void render_output_view(void) {
     output_view();
 }

@@ -60,6 +60,10 @@ int render_picture_divisor(void);
 // The left offset of the 256-pixel game area in the logical picture.
 int render_game_area_x(void);
 
+// The picture's rectangle in output pixels: the frame's viewport, or where
+// the logical size letterboxes it. False before the first picture.
+bool render_picture_rect(SDL_Rect *out);
+
 // Drawing in output pixels over the whole output, and back to the picture's
 // coordinates exactly as update_viewport left them.
 void render_output_view(void);

@@ -1,12 +1,118 @@
 // Small inline substitutes for what the launcher and the pause menu use of a
-// newer Dear ImGui than the 1.86 that this system builds against.
+// newer Dear ImGui than the 1.86 that this system builds against: every
+// difference lives here, so that the callers read as they would on the newer
+// library.
 #pragma once
 
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <stdint.h>
 
+// The SDL2 platform back end and the SDL_Renderer back end of 1.86 (the
+// second is compiled from the package's own source by the build).
+#include <backends/imgui_impl_sdl.h>
+#include <backends/imgui_impl_sdlrenderer.h>
+
+struct SDL_Window;
+struct SDL_Renderer;
+
 namespace imgui_compat {
+
+// The library's version and data-layout check (the newer code names its
+// own version string; 1.86 checks against the headers it was built with).
+inline bool CheckVersion() {
+    return IMGUI_CHECKVERSION();
+}
+
+// Back ends: 1.86's SDL2 platform back end takes only the window for a
+// renderer, and its renderer back end is "SDLRenderer" without the 2.
+inline bool ImplSDL2_InitForSDLRenderer(SDL_Window *window, SDL_Renderer *) {
+    return ImGui_ImplSDL2_InitForSDLRenderer(window);
+}
+inline bool ImplSDLRenderer2_Init(SDL_Renderer *renderer) {
+    return ImGui_ImplSDLRenderer_Init(renderer);
+}
+inline void ImplSDLRenderer2_Shutdown() {
+    ImGui_ImplSDLRenderer_Shutdown();
+}
+inline void ImplSDLRenderer2_NewFrame() {
+    ImGui_ImplSDLRenderer_NewFrame();
+}
+inline void ImplSDLRenderer2_RenderDrawData(ImDrawData *draw_data, SDL_Renderer *) {
+    ImGui_ImplSDLRenderer_RenderDrawData(draw_data);
+}
+
+// Keys: 1.86 asks through the back end's key map (its ImGuiKey values are
+// indexes into io.KeyMap, not keys of their own; IsNamedKeyPressed below
+// asks for a press), and spells the keypad's Enter "KeyPad".
+constexpr ImGuiKey Key_KeypadEnter = ImGuiKey_KeyPadEnter;
+inline bool IsKeyDown(ImGuiKey key) {
+    return ImGui::IsKeyDown(ImGui::GetKeyIndex(key));
+}
+// The gamepad's D-pad as the back end or the caller wrote it into
+// io.NavInputs (1.86 has no gamepad keys).
+inline bool IsGamepadDpadPressed(ImGuiNavInput input, bool repeat) {
+    return ImGui::IsNavInputTest(input, repeat ? ImGuiInputReadMode_Repeat : ImGuiInputReadMode_Pressed);
+}
+
+// Gives the last item keyboard focus (the newer SetKeyboardFocusHere
+// focuses any item; 1.86's only text fields), with the focus cursor shown.
+inline void FocusLastItem() {
+    ImGuiContext &g = *ImGui::GetCurrentContext();
+    ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+    g.NavDisableHighlight = false;
+}
+
+// Child windows: a border flag in place of ImGuiChildFlags_Border.
+inline bool BeginChild(const char *id, const ImVec2 &size, bool border, ImGuiWindowFlags flags = 0) {
+    return ImGui::BeginChild(id, size, border, flags);
+}
+
+// Overlap: 1.86 calls it AllowItemOverlap and sets it after the item.
+constexpr ImGuiSelectableFlags SelectableFlags_AllowOverlap = ImGuiSelectableFlags_AllowItemOverlap;
+inline void SetLastItemAllowOverlap() {
+    ImGui::SetItemAllowOverlap();
+}
+// A selectable that leaves its popup open.
+constexpr ImGuiSelectableFlags SelectableFlags_NoAutoClosePopups = ImGuiSelectableFlags_DontClosePopups;
+
+// The navigation cursor's colour slot.
+constexpr ImGuiCol Col_NavCursor = ImGuiCol_NavHighlight;
+
+// A separator with a caption: 1.86 has no SeparatorText.
+inline void SeparatorText(const char *text) {
+    ImGui::Separator();
+    ImGui::TextUnformatted(text);
+}
+
+// One axis of a two-axis style value (1.86 pushes both): the other axis
+// keeps its current value.
+inline ImVec2 *StyleVec2(ImGuiStyleVar var) {
+    ImGuiStyle &s = ImGui::GetStyle();
+    switch (var) {
+    case ImGuiStyleVar_WindowPadding: return &s.WindowPadding;
+    case ImGuiStyleVar_WindowMinSize: return &s.WindowMinSize;
+    case ImGuiStyleVar_WindowTitleAlign: return &s.WindowTitleAlign;
+    case ImGuiStyleVar_FramePadding: return &s.FramePadding;
+    case ImGuiStyleVar_ItemSpacing: return &s.ItemSpacing;
+    case ImGuiStyleVar_ItemInnerSpacing: return &s.ItemInnerSpacing;
+    case ImGuiStyleVar_CellPadding: return &s.CellPadding;
+    case ImGuiStyleVar_ButtonTextAlign: return &s.ButtonTextAlign;
+    case ImGuiStyleVar_SelectableTextAlign: return &s.SelectableTextAlign;
+    default: return nullptr;
+    }
+}
+inline void PushStyleVarX(ImGuiStyleVar var, float x) {
+    const ImVec2 *now = StyleVec2(var);
+    ImGui::PushStyleVar(var, ImVec2(x, now ? now->y : 0.0f));
+}
+inline void PushStyleVarY(ImGuiStyleVar var, float y) {
+    const ImVec2 *now = StyleVec2(var);
+    ImGui::PushStyleVar(var, ImVec2(now ? now->x : 0.0f, y));
+}
+
+// Input events: 1.86 has no io.Add*Event, Shortcut or SetItemKeyOwner; the
+// SDL2 back end writes io's key, mouse and text fields itself.
 
 // A bordered child whose height follows its content: sized from the content
 // height it had last frame (kept in the window's state storage).

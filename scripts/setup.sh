@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(cmake ninja-build g++ clang lld libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
           cc65 libsdl2-dev libimgui-dev libstb-dev libssl-dev libfreetype-dev
           libgl-dev xvfb xauth xdotool libgl1-mesa-dri zenity fonts-lato fonts-noto-core
-          fonts-noto-color-emoji python3 libsndfile1-dev nlohmann-json3-dev)
+          fonts-noto-color-emoji fonts-dejavu-core python3 libsndfile1-dev nlohmann-json3-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

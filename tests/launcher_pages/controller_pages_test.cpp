@@ -155,6 +155,10 @@ TEST(ControllerScreen, DeadZoneSliderRange) {
         ASSERT_TRUE(rig.click_at("##dz", 1.0f)) << c.stored;
         EXPECT_EQ(rig.ctx()->cfg.deadzone[0], c.right_end) << "stored " << c.stored;
     }
+    PageRig rig;
+    show_config(rig);
+    ASSERT_TRUE(rig.drag("##dz", 0.0f, 0.5f));
+    EXPECT_NEAR(rig.ctx()->cfg.deadzone[0], 25, 2) << "dragged to the middle of 0..50";
 }
 
 TEST(ControllerScreen, PadProfileButtonsNeedAPadAndTheSnesRenameReachesTheStore) {

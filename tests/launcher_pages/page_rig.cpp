@@ -244,6 +244,32 @@ bool PageRig::right_click(const std::string &label, int nth) {
     return press(item, ImVec2((item->min.x + item->max.x) * 0.5f, (item->min.y + item->max.y) * 0.5f), 1);
 }
 
+bool PageRig::drag(const std::string &label, float fx_from, float fx_to, int nth) {
+    const ProbedItem *item = find(label, nth);
+    if (!item) {
+        ADD_FAILURE() << "no control \"" << label << "\" in the last frame";
+        return false;
+    }
+    ImVec2 min = item->min, max = item->max;
+    auto at = [&](float fx) {
+        float x = min.x + (max.x - min.x) * fx;
+        return ImVec2(fx >= 1 ? max.x - 1 : x, (min.y + max.y) * 0.5f);
+    };
+    ImGuiIO &io = ImGui::GetIO();
+    mouse_to(at(fx_from));
+    frame();
+    io.MouseDown[0] = true;
+    frame();
+    for (int step = 1; step <= 4; step++) {
+        mouse_to(at(fx_from + (fx_to - fx_from) * step / 4.0f));
+        frame();
+    }
+    io.MouseDown[0] = false;
+    frame();
+    frame();
+    return true;
+}
+
 bool PageRig::type(const std::string &label, const std::string &text, bool enter) {
     if (!click(label)) return false;
     ImGuiIO &io = ImGui::GetIO();

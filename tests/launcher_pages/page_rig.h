@@ -24,7 +24,8 @@
 // match in full ("Configurar##cfg0") or by their visible part ("Configurar");
 // nth picks among equal labels in drawing order. click_at clicks a point of
 // the control (fx, fy in 0..1 of its width and height), e.g. the right end
-// of a slider; type() clicks a text field, types and presses Enter.
+// of a slider; drag() presses, moves and releases; type() clicks a text
+// field, types and presses Enter.
 //
 // One rig at a time: it owns the working folder, the ImGui context and the
 // process-wide page hooks while it lives.
@@ -111,6 +112,9 @@ class PageRig {
     // A control of the last frame found otherwise (items(), all()).
     bool click_item(const ProbedItem *item, float fx = 0.5f, float fy = 0.5f);
     bool right_click(const std::string &label, int nth = 0);
+    // Presses the control at fx_from of its width, moves to fx_to over a few
+    // frames and releases there (at half its height).
+    bool drag(const std::string &label, float fx_from, float fx_to, int nth = 0);
     bool type(const std::string &label, const std::string &text, bool enter = true);
     // A key pressed for one frame and released (ImGuiKey_ index).
     void key(int imgui_key);

@@ -15,7 +15,9 @@
 
 #include "console/machine.h"
 #include "host/game_window.h"
+#include "host/game_extension.h"
 #include "host/host_main.h"
+#include "host/settings.h"
 #include "tests/common/x11_leak_check.h"
 #include "tests/window/in_process_window.h"
 #include "tests/window/xvfb_display.h"
@@ -101,6 +103,79 @@ TEST_F(WindowUnderX, KeysMouseAndF12) {
     EXPECT_EQ(png[16] << 24 | png[17] << 16 | png[18] << 8 | png[19], 768);
     EXPECT_EQ(png[20] << 24 | png[21] << 16 | png[22] << 8 | png[23], 720);
     if (const char *keep = getenv("QUARLE_KEEP_SCREENSHOT")) write_bytes(keep, png);
+}
+
+uint8_t pads_seen;
+
+// The pause menu with real key presses: Escape opens it, Return on
+// "Reanudar" closes it without pressing Start in the game (the demo stays on
+// its title screen), then the arrows and Return reach "Marco" on the
+// graphics page, Right changes it (config.ini follows at once), F12 shows
+// the page, Escape closes the menu and the game runs on. No key the test
+// presses is a pad key outside the menu, so the game's pads stay 0.
+TEST_F(WindowUnderX, PauseMenuWithKeys) {
+    if (!program_on_path("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    if (!demo_is_supported()) GTEST_SKIP() << "the supported cartridge is not the demo";
+    const std::string config = dir.file("config.ini");
+    const std::string followed = dir.file("framemode_followed");
+    // The menu shortcut and the Return that closes the menu are read as key
+    // states once a frame, so they are held for a while; the menu's own
+    // navigation comes from key events and needs only a tap. After "Marco"
+    // changes, the helper waits for config.ini to say so and leaves a mark.
+    const pid_t helper = start_helper(
+        "w=$(xdotool search --sync --onlyvisible --name Quarle) || exit 1\n"
+        "hold() { xdotool keydown $1; sleep 0.3; xdotool keyup $1; sleep 0.2; }\n"
+        "tap() { xdotool keydown $1; sleep 0.05; xdotool keyup $1; sleep 0.1; }\n"
+        "xdotool windowfocus --sync $w\n"
+        "sleep 0.5\n"
+        "hold Escape; hold Return\n"
+        "sleep 0.3\n"
+        "hold Escape\n"
+        "tap Down; tap Return\n"           // Opciones
+        "tap Down; tap Down; tap Return\n" // Gráficos
+        "tap Down; tap Down; tap Down; tap Down; tap Down\n" // Marco
+        "tap Right\n"
+        "for i in $(seq 50); do grep -q '^FrameMode = 1' " + config + " && break; sleep 0.1; done\n"
+        "grep -q '^FrameMode = 1' " + config + " && touch " + followed + "\n"
+        "hold F12\n"
+        "hold Escape\n"
+        "sleep 0.8\n");
+    // The game's pads, as the title's pad hook sees them each frame.
+    GameExtension watch = {};
+    watch.pads = [](void *, uint8_t pads[2]) { pads_seen |= pads[0] | pads[1]; };
+    pads_seen = 0;
+    game_ext_use(&watch);
+    testing::internal::CaptureStdout();
+    const int code = run({"--exit-after", "3000", "--config", config, "--no-save"});
+    const std::string out = testing::internal::GetCapturedStdout();
+    game_ext_use(nullptr);
+    int status = 0;
+    waitpid(helper, &status, 0);
+    ASSERT_EQ(code, 0);
+    EXPECT_TRUE(file_exists(followed)) << "config.ini had FrameMode = 1 right after the change";
+    // Four toggles, each with the window frame it happened at.
+    std::vector<long> frames;
+    std::vector<std::string> states;
+    for (const std::string &line : lines_of(out)) {
+        long f = 0;
+        char what[16] = "";
+        if (sscanf(line.c_str(), "[cyc ui] f=%ld menu %15s", &f, what) == 2) {
+            frames.push_back(f);
+            states.push_back(what);
+        }
+    }
+    ASSERT_EQ(states, (std::vector<std::string>{"open", "open", "closed"}))
+        << "Return on Reanudar closes through the menu itself\n" << out;
+    EXPECT_GT(game_window()->frame, (uint32_t)frames.back() + 10) << "the game ran on";
+    EXPECT_EQ(pads_seen, 0) << "the Return that closed the menu never reached the game";
+    EXPECT_EQ(host_settings()->frame_mode, 1);
+    const std::string text = read_text(config);
+    EXPECT_NE(text.find("FrameMode = 1"), std::string::npos);
+    std::string shot;
+    for (const std::string &name : dir.names())
+        if (name.rfind("cyc_shot_", 0) == 0) shot = name;
+    ASSERT_FALSE(shot.empty()) << "F12 with the menu open";
+    if (const char *keep = getenv("QUARLE_KEEP_MENU_SCREENSHOT")) write_bytes(keep, read_file(dir.file(shot)));
 }
 
 TEST_F(WindowUnderX, SharedWindowStartKeepsTheLaunchersWindow) {
