@@ -186,12 +186,6 @@ inline bool TextLink(const char *text, const ImVec4 &colour) {
     return hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left);
 }
 
-// A heading text over a separator line (no SeparatorText here).
-inline void SeparatorText(const char *text) {
-    ImGui::TextUnformatted(text);
-    ImGui::Separator();
-}
-
 // Keeps the navigation cursor drawn even after mouse input; call after
 // NewFrame.
 inline void KeepNavCursorVisible() { GImGui->NavDisableHighlight = false; }
