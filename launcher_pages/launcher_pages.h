@@ -82,3 +82,19 @@ void zel_pick_named_game_file(launcher_context *ctx, const char *noun,
                               const char *const *patterns, int count, int slot);
 // Lower-cased byte by byte (ASCII letters only).
 std::string zel_to_lower_string(const std::string &text);
+
+// System page and the BIOS dialogs.
+void zel_draw_system_page(launcher_context *ctx, const ThemePalette *palette);
+void zel_draw_bios_row(launcher_context *ctx, const ThemePalette *palette);
+void zel_draw_bios_switch_dialog(launcher_context *ctx, const ThemePalette *palette);
+void zel_draw_bios_not_ready_dialog(launcher_context *ctx, const ThemePalette *palette);
+// The settings screen shows the system page: the host names a BIOS, or the
+// profile is gba or psx.
+bool zel_system_page_visible(launcher_context *ctx);
+
+// Media pages.
+void zel_draw_memory_card_page(launcher_context *ctx, const ThemePalette *palette, int slot);
+void zel_draw_pak_slot_card(launcher_context *ctx, const ThemePalette *palette, int player,
+                            float width);
+void zel_draw_save_card(launcher_context *ctx, const ThemePalette *palette);
+void zel_draw_solar_page(launcher_context *ctx, const ThemePalette *palette);

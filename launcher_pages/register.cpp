@@ -14,9 +14,17 @@ void launcher_pages_register() {
     pages.hotkeys_page = zel_draw_hotkeys_page;
     pages.controller_config_page = zel_draw_controller_config_page;
     pages.video_has_options = zel_video_page_has_title_rows;
+    pages.system_page = zel_draw_system_page;
+    pages.system_visible = zel_system_page_visible;
+    pages.memory_card_page = zel_draw_memory_card_page;
+    pages.pak_slot_card = zel_draw_pak_slot_card;
+    pages.save_card = zel_draw_save_card;
+    pages.solar_page = zel_draw_solar_page;
     launcher_register_page_hooks(&pages);
 
     LauncherScreenHooks screens = *launcher_screen_hooks();
     screens.assist_tools_page = zel_draw_assist_tools_page;
+    screens.bios_switch_dialog = zel_draw_bios_switch_dialog;
+    screens.bios_not_ready_dialog = zel_draw_bios_not_ready_dialog;
     launcher_register_screen_hooks(&screens);
 }
