@@ -5,6 +5,7 @@
 // and binding stores. All run on the UI thread, inside a launcher frame.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <string>
@@ -80,6 +81,10 @@ void zel_draw_rom_patch_row(launcher_context *ctx, const ThemePalette *palette);
 // the game file.
 void zel_pick_named_game_file(launcher_context *ctx, const char *noun,
                               const char *const *patterns, int count, int slot);
+// The game-file picker's patterns: the description's, else the profile's
+// (description may be null).
+void zel_game_file_patterns(const launcher_context *ctx, const char *const **patterns, int *count,
+                            const char **description);
 // Lower-cased byte by byte (ASCII letters only).
 std::string zel_to_lower_string(const std::string &text);
 
@@ -98,3 +103,15 @@ void zel_draw_pak_slot_card(launcher_context *ctx, const ThemePalette *palette, 
                             float width);
 void zel_draw_save_card(launcher_context *ctx, const ThemePalette *palette);
 void zel_draw_solar_page(launcher_context *ctx, const ThemePalette *palette);
+
+// First-run set-up wizard, its disc locator and the job progress overlay.
+// The wizard slot is drawn every frame: it polls the prepare job, and
+// shows the overlay over the launcher while a job runs without it.
+void zel_draw_setup_wizard(launcher_context *ctx, const ThemePalette *palette);
+void zel_draw_setup_discs(launcher_context *ctx, const ThemePalette *palette);
+void zel_draw_setup_progress(launcher_context *ctx, const ThemePalette *palette);
+// Why "Continue to launcher" is disabled, in the order the checks run.
+void zel_setup_blocked_reason(const launcher_context *ctx, char *out, size_t size);
+// The host's addresses behind "Open pellvor-toolchains releases" and "Open
+// redumper" (empty: the buttons are disabled).
+void launcher_pages_set_setup_addresses(const char *toolchain_releases, const char *dump_tool);

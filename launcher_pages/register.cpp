@@ -24,6 +24,7 @@ void launcher_pages_register() {
 
     LauncherScreenHooks screens = *launcher_screen_hooks();
     screens.assist_tools_page = zel_draw_assist_tools_page;
+    screens.setup_wizard = zel_draw_setup_wizard;
     screens.bios_switch_dialog = zel_draw_bios_switch_dialog;
     screens.bios_not_ready_dialog = zel_draw_bios_not_ready_dialog;
     launcher_register_screen_hooks(&screens);

@@ -41,9 +41,9 @@ TEST(SystemPage, RowsOfEachProfileAndBiosState) {
     };
     const Case cases[] = {
         {"no profile, no noun", "", [](PageRig &) {}, {"OpenBIOS", "Browse"},
-         {"Clear", "Use OpenBIOS"}},
+         {"Clear", "Use OpenBIOS"}, "", ""},
         {"gba without a path", "gba", [](PageRig &) {}, {"Retail GBA BIOS required", "Browse"},
-         {"Clear", "Use OpenBIOS"}},
+         {"Clear", "Use OpenBIOS"}, "", ""},
         {"gba with a path", "gba",
          [](PageRig &rig) { zel_copy(rig.ctx()->cfg.bios_path, rig.file("gba_bios.bin").c_str()); },
          {"gba_bios.bin", "Clear"}, {"Retail GBA BIOS required"}, "Clear",
@@ -55,13 +55,13 @@ TEST(SystemPage, RowsOfEachProfileAndBiosState) {
              rig.ctx()->bios.verified = 1;
              rig.ctx()->bios.status[0] = 0;
          },
-         {"Found automatically", "Select BIOS..."}, {"Clear", "Browse"}},
+         {"Found automatically", "Select BIOS..."}, {"Clear", "Browse"}, "", ""},
         {"FDS BIOS missing", nullptr,
          [](PageRig &rig) {
              rig.ctx()->bios.verified = 0;
              rig.ctx()->bios.status[0] = 0;
          },
-         {"Not selected"}, {"Clear"}},
+         {"Not selected"}, {"Clear"}, "", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -83,9 +83,10 @@ TEST(SystemPage, RowsOfEachProfileAndBiosState) {
             ASSERT_TRUE(rig.hover(T(c.hovered.c_str())));
             EXPECT_TRUE(rig.has_text(T(c.tip.c_str()))) << rig.text();
         }
-        if (!c.profile)
+        if (!c.profile) {
             EXPECT_TRUE(rig.has_text("FDS BIOS " + T(rig.ctx()->bios.verified ? "OK" : "required")))
                 << rig.text();
+        }
         EXPECT_EQ(rig.cut_off_labels(), "");
     }
 }
