@@ -12,6 +12,7 @@
 
 struct launcher_context;
 struct ThemePalette;
+struct ModLink;
 
 // Fills the launcher core's page, screen and predicate slots with this
 // library's pages. Called once by whoever starts the launcher.
@@ -115,3 +116,19 @@ void zel_setup_blocked_reason(const launcher_context *ctx, char *out, size_t siz
 // The host's addresses behind "Open pellvor-toolchains releases" and "Open
 // redumper" (empty: the buttons are disabled).
 void launcher_pages_set_setup_addresses(const char *toolchain_releases, const char *dump_tool);
+
+// The Mods screen (LauncherScreen 4) and the checks PLAY runs with mods.
+void zel_draw_mods_page(launcher_context *ctx, const ThemePalette *palette);
+// "by: " and the author text, each occurrence of a link's name (the
+// earliest first) drawn as its link.
+void zel_draw_author_line(const char *text, const ModLink *links, int count,
+                          const ThemePalette *palette);
+// Only these addresses of a mod's manifest open on a click: "http:" and
+// "https:" (any other stays text, the address in its tooltip).
+bool zel_is_web_address(const char *address);
+// The provider's last error, or "The mod operation failed.", into the
+// launcher's status text.
+void zel_mods_report_error(launcher_context *ctx);
+// The provider's game check and, when the host verifies a BIOS, the BIOS
+// check; false (with the reason in the status text) when either fails.
+bool zel_mods_check_before_play(launcher_context *ctx);

@@ -1,6 +1,7 @@
 // The page library's entry into the launcher core: its draw functions in the
 // core's page and screen slots.
 #include "launcher/console_profile.h"
+#include "launcher/mod_job.h"
 #include "launcher/screen_hooks.h"
 #include "launcher_pages/launcher_pages.h"
 
@@ -25,7 +26,9 @@ void launcher_pages_register() {
     LauncherScreenHooks screens = *launcher_screen_hooks();
     screens.assist_tools_page = zel_draw_assist_tools_page;
     screens.setup_wizard = zel_draw_setup_wizard;
+    screens.mods_page = zel_draw_mods_page;
     screens.bios_switch_dialog = zel_draw_bios_switch_dialog;
     screens.bios_not_ready_dialog = zel_draw_bios_not_ready_dialog;
     launcher_register_screen_hooks(&screens);
+    zel_register_mods_check(zel_mods_check_before_play);
 }
