@@ -246,7 +246,9 @@ void zel_draw_memory_card_page(launcher_context *ctx, const ThemePalette *palett
         list->AddRect(min, max, zel_palette_alpha(line, alpha), 3, 0, 1);
     }
     ImGui::Dummy(ImVec2(15 * side + 56, side));
-    ImGui::Dummy(ImVec2(0, zel_dashboard_mode() ? std::max(16.0f, avail.y - 32) : 16));
+    // In a dashboard card the buttons sit at the card's foot.
+    float below = ImGui::GetContentRegionAvail().y - 32 - ImGui::GetStyle().ItemSpacing.y;
+    ImGui::Dummy(ImVec2(0, zel_dashboard_mode() ? std::max(16.0f, below) : 16));
 
     float item_gap = metric(palette, THEME_ITEM_GAP);
     float button_w = (ImGui::GetContentRegionAvail().x - item_gap) / 2;

@@ -71,6 +71,12 @@ class FakeModProvider {
     static ModFileRequirement file(const char *id, const char *name, bool required,
                                    const char *kind = "", const char *path = "");
     void add_load_error(const char *path, const char *message);
+    // The sample the tests and the demo use: packages "hd.pack" (two
+    // versions, author links, a package option) and "tools"; features in
+    // groups "Camera", "General" and "Graphics" with badges, a warning, a
+    // required file and an optional folder, validation notes, one option of
+    // each kind and one of an unknown kind; one load error.
+    void fill_sample();
     FakeModFeature *feature(const char *package_id, const char *id);
     FakeModPackage *package(const char *id);
 

@@ -35,56 +35,12 @@ bool same_colour(const ImVec4 &a, const ImVec4 &b) {
 void put(char *out, size_t size, const char *text) { snprintf(out, size, "%s", text); }
 #define PUT(field, text) put(field, sizeof field, text)
 
-// A provider with groups, badges, a warning, files, options, notes, a
-// camera feature, two versions of a package and a load error.
-void fill(FakeModProvider &fake) {
-    FakeModPackage &hd = fake.add_package("hd.pack", "HD Pack", "2.0");
-    hd.versions.push_back("1.0");
-    PUT(hd.package.author, "Ana and Bo");
-    PUT(hd.package.author_links[0].name, "Bo");
-    PUT(hd.package.author_links[0].url, "https://bo.example/");
-    PUT(hd.package.author_links[1].name, "Ana");
-    PUT(hd.package.author_links[1].url, "file:///etc/passwd");
-    PUT(hd.package.source_url, "https://hd.example/src");
-    PUT(hd.package.license, "MIT");
-    hd.options.push_back(FakeModProvider::option("scale", "Scale", MOD_OPTION_INTEGER, "2", "Picture"));
-    hd.package.option_count = 1;
-    fake.add_package("tools", "Dev Tools", "0.1");
-
-    FakeModFeature &tex = fake.add_feature("hd.pack", "textures", "HD textures", "Graphics");
-    tex.feature.warning_flag = 1;
-    PUT(tex.feature.warning, "Needs a fast GPU");
-    PUT(tex.feature.source_url, "javascript:alert(1)");
-    PUT(tex.feature.description, "Sharper pictures.");
-    tex.files.push_back(FakeModProvider::file("bios", "Console BIOS", true, "*.bin"));
-    tex.files.push_back(FakeModProvider::file("extra", "Extra folder", false, "folder", "/tmp"));
-    tex.notes.push_back(ModValidationNote{});
-    PUT(tex.notes[0].message, "Texture atlas is large");
-    PUT(tex.notes[0].resource, "atlas.png");
-    PUT(tex.notes[0].related[0], "sprites");
-    PUT(tex.notes[0].related[1], "tiles");
-    tex.options.push_back(FakeModProvider::option("sharp", "Sharpen", MOD_OPTION_BOOLEAN, "false"));
-    tex.options.push_back(FakeModProvider::option("count", "Count", MOD_OPTION_INTEGER, "0"));
-    FakeModOption mode = FakeModProvider::option("mode", "Mode", MOD_OPTION_CHOICE, "b", "Look");
-    mode.choices.push_back(ModOptionChoice{"Alpha", "a"});
-    mode.choices.push_back(ModOptionChoice{"Beta", "b"});
-    tex.options.push_back(mode);
-    tex.options.push_back(FakeModProvider::option("name", "Name", MOD_OPTION_TEXT, ""));
-    tex.options.push_back(FakeModProvider::option("odd", "Odd", 77, "as-is"));
-    tex.feature.option_count = (int)tex.options.size();
-
-    FakeModFeature &cam = fake.add_feature("hd.pack", "cam", "Free camera", "Camera", 1);
-    cam.feature.camera_feature = 1;
-    fake.add_feature("tools", "probe", "Probe", "", 2);
-    fake.add_load_error("/mods/broken.rezoro", "manifest: missing id");
-}
-
 struct ModsRig {
     PageRig rig;
     FakeModProvider fake;
     ModProvider table{};
     explicit ModsRig(bool filled = true) {
-        if (filled) fill(fake);
+        if (filled) fake.fill_sample();
         table = fake.table();
         rig.ctx()->mod_provider = &table;
         rig.show([this] { zel_draw_mods_page(rig.ctx(), rig.palette()); });

@@ -5,6 +5,7 @@
 // also the demo's home (nothing is written beside the program), and its
 // printed controls are checked.
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -45,7 +46,8 @@ class PagesWindow : public testing::Test {
         unsetenv("VXN_SCRIPT");
         unsetenv("VXN_PRINT_ITEMS");
     }
-    BoundedRun demo(std::vector<std::string> args) {
+    BoundedRun demo(std::vector<std::string> args, const char *script = kScript) {
+        setenv("VXN_SCRIPT", script, 1);
         args.insert(args.end(), {"--home", folder.path().string()});
         BoundedRunOptions options;
         options.seconds = 60;
@@ -60,9 +62,24 @@ class PagesWindow : public testing::Test {
         int width = 0, height = 0;
         uint8_t *pixels = load_image_rgba(folder.file(name).c_str(), &width, &height);
         ASSERT_NE(pixels, nullptr) << name;
+        // QUARLE_KEEP_SHOTS=DIR keeps a copy of each shot for looking at.
+        if (const char *keep = getenv("QUARLE_KEEP_SHOTS"))
+            std::filesystem::copy_file(folder.file(name), std::filesystem::path(keep) / name,
+                                       std::filesystem::copy_options::overwrite_existing);
         EXPECT_EQ(width, 1100) << name;
         EXPECT_EQ(height, 880) << name;
         free_image(pixels);
+    }
+    // The centre of the last printed control of that kind and label, as
+    // "x,y" for a click: command ("" when none was printed).
+    static std::string centre(const std::string &out, const std::string &kind,
+                              const std::string &label) {
+        size_t at = out.rfind("  " + kind + " \"" + label + "\" ");
+        if (at == std::string::npos) return "";
+        float x0, y0, x1, y1;
+        size_t numbers = at + kind.size() + label.size() + 6;
+        if (sscanf(out.c_str() + numbers, "%f %f %f %f", &x0, &y0, &x1, &y1) != 4) return "";
+        return std::to_string((int)((x0 + x1) / 2)) + "," + std::to_string((int)((y0 + y1) / 2));
     }
     // Whether a printed control of that kind and label was drawn.
     static bool printed(const std::string &out, const std::string &kind, const std::string &label) {
@@ -93,4 +110,45 @@ TEST_F(PagesWindow, ThePsxPagesOfTheSameLibrary) {
     EXPECT_TRUE(printed(run.out, "heading", "KEYBOARD BINDINGS - PLAYER 1")) << run.out;
     EXPECT_TRUE(printed(run.out, "heading", "ATAJOS")) << "the psx settings list hotkeys";
     EXPECT_TRUE(printed(run.out, "button", "JUGADOR 2###ptab1"));
+}
+
+TEST_F(PagesWindow, ThePsxMemoryCardsAndTheGbaSystemAndSolarPages) {
+    BoundedRun psx = demo({"--profile", "psx"}, "wait:2;shot:psx_dash.png;quit");
+    expect_shot("psx_dash.png");
+    EXPECT_TRUE(printed(psx.out, "text", "0 / 15")) << psx.out;
+    EXPECT_TRUE(printed(psx.out, "text", "Memory Card 2")) << "both card slots";
+
+    BoundedRun gba = demo({"--profile", "gba"}, "wait:2;view:settings;wait:2;shot:gba_set.png;quit");
+    expect_shot("gba_set.png");
+    EXPECT_TRUE(printed(gba.out, "text", "Retail GBA BIOS required")) << gba.out;
+    EXPECT_TRUE(printed(gba.out, "button", "Live \xe2\x9c\x93##live"));
+    EXPECT_TRUE(printed(gba.out, "slider", "##solarfullsun"));
+}
+
+TEST_F(PagesWindow, TheFdsBiosRowAndTheSetupWizard) {
+    BoundedRun fds = demo({"--fds"}, "wait:2;view:settings;wait:2;shot:fds_set.png;quit");
+    expect_shot("fds_set.png");
+    EXPECT_TRUE(printed(fds.out, "button", "Seleccionar BIOS...")) << fds.out;
+    EXPECT_TRUE(printed(fds.out, "heading", "SISTEMA"));
+
+    BoundedRun setup = demo({"--setup"}, "wait:2;shot:setup.png;quit");
+    expect_shot("setup.png");
+    EXPECT_TRUE(printed(setup.out, "heading", "Setup required")) << setup.out;
+    EXPECT_TRUE(printed(setup.out, "button", "Browse ROM##setup"));
+    EXPECT_TRUE(printed(setup.out, "button", "Quit##setup_footer"));
+}
+
+TEST_F(PagesWindow, TheModsScreenBothTabs) {
+    BoundedRun features = demo({"--mods", "--screen", "4"}, "wait:2;shot:mods_features.png;quit");
+    expect_shot("mods_features.png");
+    EXPECT_TRUE(printed(features.out, "radio", "Funciones")) << features.out;
+    EXPECT_TRUE(printed(features.out, "button", "Install .rezoro"));
+    std::string installed = centre(features.out, "radio", "Installed packages");
+    ASSERT_FALSE(installed.empty()) << features.out;
+
+    std::string script = "wait:2;click:" + installed + ";wait:3;shot:mods_packages.png;quit";
+    BoundedRun packages = demo({"--mods", "--screen", "4"}, script.c_str());
+    expect_shot("mods_packages.png");
+    EXPECT_TRUE(printed(packages.out, "combo", "##mod_version")) << packages.out;
+    EXPECT_TRUE(printed(packages.out, "link", "Bo")) << "the author's web link";
 }
