@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/host/output_text.h"
 #include "tests/server/loopback_client.h"
 #include "tests/window/in_process_window.h"
 #include "tests/window/window_test_support.h"
@@ -350,29 +351,43 @@ TEST_F(ServerCommands, StatesRoundTrip) {
 TEST_F(ServerCommands, Menu) {
     Session s(scratch);
     ASSERT_TRUE(s.connected());
-    const std::string none = "menu: this window has no runtime menu";
-    const Json first = s.ask(R"({"cmd":"menu","open":true,"id":1})");
-    if (first.value("err", "") == none) {
-        // A build without the pause menu: every request is refused alike.
-        for (const char *request : {R"({"cmd":"menu"})", R"({"cmd":"menu","nav":"up"})",
-                                    R"({"cmd":"menu","open":false,"nav":"bogus"})"})
-            EXPECT_EQ(s.ask(request).value("err", ""), none) << request;
-        EXPECT_EQ(s.ask(R"({"cmd":"state"})")["menu_open"], false);
-    } else {
-        // The menu opens, is steered, and a bad word comes after "open" took
-        // effect; the game stands still meanwhile.
-        EXPECT_EQ(first.dump(), R"({"id":1,"ok":true,"open":true})");
-        const uint32_t frame = s.frame();
-        EXPECT_EQ(s.ask(R"({"cmd":"menu","nav":"down"})")["open"], true);
-        EXPECT_EQ(s.ask(R"({"cmd":"menu","nav":"up"})")["open"], true);
-        EXPECT_EQ(s.ask(R"({"cmd":"state"})")["menu_open"], true);
-        const Json bad = s.ask(R"({"cmd":"menu","open":false,"nav":"sideways"})");
-        EXPECT_EQ(bad.value("err", ""), "menu: nav is toggle, back, up, down, left, right or accept");
-        EXPECT_EQ(s.ask(R"({"cmd":"menu"})")["open"], false) << "closed before the word was read";
-        EXPECT_EQ(s.ask(R"({"cmd":"menu","open":true,"nav":"back"})")["ok"], true);
-        EXPECT_EQ(s.ask(R"({"cmd":"menu","open":false})")["open"], false);
-        EXPECT_GE(s.frame(), frame);
-    }
+    s.wait_frames(30);
+    // The window's picture after each step: the pause page, the options
+    // page, the Gráficos page (QUARLE_MENU_SHOTS keeps them to look at).
+    const auto shot = [&](const std::string &name) {
+        const std::string path = scratch.file(name);
+        const Json reply = s.ask(R"({"cmd":"screenshot","layer":"ui","path":")" + path + "\"}");
+        EXPECT_EQ(reply["ok"], true) << name << ": " << s.client().last_line();
+        if (const char *folder = getenv("QUARLE_MENU_SHOTS"))
+            write_bytes(std::string(folder) + "/server_" + name, read_file(path));
+        return read_file(path);
+    };
+    const std::vector<unsigned char> game = shot("game.png");
+
+    // The menu opens, is steered, and a bad word comes after "open" took
+    // effect; the game stands still meanwhile.
+    EXPECT_EQ(s.ask(R"({"cmd":"menu","open":true,"id":1})").dump(), R"({"id":1,"ok":true,"open":true})");
+    const std::vector<unsigned char> pause = shot("pause.png");
+    const uint32_t frame = s.frame();
+    EXPECT_EQ(s.ask(R"({"cmd":"menu","nav":"down"})")["open"], true);
+    EXPECT_EQ(s.ask(R"({"cmd":"menu","nav":"accept"})")["open"], true);
+    const std::vector<unsigned char> options = shot("options.png");
+    for (const char *step : {"down", "down", "accept"})
+        EXPECT_EQ(s.ask(std::string(R"({"cmd":"menu","nav":")") + step + "\"}")["open"], true);
+    const std::vector<unsigned char> graphics = shot("graphics.png");
+    EXPECT_EQ(s.frame(), frame) << "the game ran under the menu";
+    EXPECT_NE(game, pause);
+    EXPECT_NE(pause, options);
+    EXPECT_NE(options, graphics);
+    EXPECT_EQ(s.ask(R"({"cmd":"state"})")["menu_open"], true);
+
+    const Json bad = s.ask(R"({"cmd":"menu","open":false,"nav":"sideways"})");
+    EXPECT_EQ(bad.value("err", ""), "menu: nav is toggle, back, up, down, left, right or accept");
+    EXPECT_EQ(s.ask(R"({"cmd":"menu"})")["open"], false) << "closed before the word was read";
+    EXPECT_EQ(s.ask(R"({"cmd":"menu","open":true,"nav":"back"})")["ok"], true);
+    EXPECT_EQ(s.ask(R"({"cmd":"menu","open":false})")["open"], false);
+    s.wait_frames(3);
+    EXPECT_GT(s.frame(), frame) << "the game runs on once the menu is closed";
     EXPECT_EQ(s.quit().code, 0);
 }
 
