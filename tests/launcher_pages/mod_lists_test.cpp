@@ -7,16 +7,18 @@
 #include <vector>
 
 #include "launcher/mod_access.h"
+#include "launcher/page_support.h"
 #include "launcher_pages/mod_lists.h"
 #include "tests/launcher_pages/fake_mod_provider.h"
 
 TEST(ModLists, RestrictionRulesTruthTables) {
     struct ListedCase {
-        bool marker, restricts, enabled, listed;
+        bool marker, restricts, enabled, listed, restricted;
     };
     const ListedCase listed[] = {
-        {false, false, false, true}, {false, true, false, true}, {true, true, true, false},
-        {true, false, true, true},   {true, false, false, false},
+        {false, false, false, true, false}, {false, true, false, true, false},
+        {true, true, true, false, true},    {true, false, true, true, false},
+        {true, false, false, false, false},
     };
     for (const ListedCase &c : listed) {
         FakeModProvider fake;
@@ -27,8 +29,11 @@ TEST(ModLists, RestrictionRulesTruthTables) {
         f.enabled = c.enabled;
         EXPECT_EQ(zel_mod_feature_is_listed(&table, &f), c.listed)
             << c.marker << c.restricts << c.enabled;
+        EXPECT_EQ(zel_mod_feature_is_restricted(&table, &f), c.restricted)
+            << c.marker << c.restricts << c.enabled;
     }
     EXPECT_FALSE(zel_mod_feature_is_listed(nullptr, nullptr));
+    EXPECT_FALSE(zel_mod_feature_is_restricted(nullptr, nullptr));
 
     // Removal: a package with only restricted features stays while the
     // provider restricts them.
