@@ -186,6 +186,10 @@ const RunCycleTotals *run_cycle_totals(void) {
     return &totals;
 }
 
+void run_set_cycle_totals(const RunCycleTotals *saved) {
+    if (saved) totals = *saved;
+}
+
 void run_set_miss_log(uint32_t *slots) {
     miss_log = slots;
 }

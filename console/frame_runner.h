@@ -29,6 +29,9 @@ void run_set_native(bool on);
 bool run_native_enabled(void);
 void run_set_observer(void (*observer)(void));
 const RunCycleTotals *run_cycle_totals(void);
+// Puts back totals saved from run_cycle_totals (a borrower of the console,
+// the launcher's preview, gives them back this way).
+void run_set_cycle_totals(const RunCycleTotals *saved);
 
 uint32_t miss_log_slot_count(void);
 void miss_log_slot_address(uint32_t slot, uint32_t *bank, uint16_t *address);

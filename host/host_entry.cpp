@@ -1,6 +1,9 @@
-// The program's entry.
+// The program's entry: the launcher's page library goes into the launcher's
+// slots before anything can open the launcher.
 #include "host/host_main.h"
+#include "launcher_pages/launcher_pages.h"
 
 int main(int argc, char **argv) {
+    launcher_pages_register();
     return host_main(argc, argv);
 }

@@ -1,9 +1,9 @@
 // What the host calls of the title layer: the hand-off to the launcher, the
 // watcher that drives the title screen to the player's chosen mode after a
-// start from the launcher, and the switches and counters of the title's
-// picture compositor. The title layer defines them (title/); the hand-off
-// says absent in host/title_absent.cpp until the launcher is built, and
-// tests of the host alone link host/title_layer_absent.cpp for the rest.
+// start from the launcher, the switches and counters of the title's picture
+// compositor, the launch resolution and the launcher's preview. The title
+// layer defines them (title/); tests of the host alone link
+// host/title_layer_absent.cpp for the watcher and the compositor.
 #pragma once
 
 #include <stdint.h>
@@ -70,3 +70,47 @@ struct CompositorStats {
     uint32_t failed_checks;          // self-checks whose redraw missed the console picture
 };
 void compose_get_stats(CompositorStats *out);
+
+// ---- launch resolution and preparation --------------------------------------
+// The paths of a launch: the game module, the ROM (the prepared cache
+// folder's copy), config.ini and the data folder; null when there is none.
+// The strings stay valid until the next resolution.
+struct LaunchPaths {
+    const char *module_path;
+    const char *rom_path;
+    const char *config_path;
+    const char *data_folder;
+};
+
+// Result of the launch resolution and of the launcher's start callback.
+enum TitleStartResult {
+    TITLE_START_READY = 1,     // the paths name a complete preparation
+    TITLE_START_NOTHING = 0,   // nothing prepared (or the player cancelled a start or PLAY)
+    TITLE_START_FAILED = -1,   // failed; the message was shown or printed already
+    TITLE_START_REFUSED = -2,  // import refused for bad input; nothing shown
+    TITLE_START_CANCELLED = -3 // import cancelled by the player
+};
+
+enum TitleLaunchType {
+    TITLE_LAUNCH_START = 0,  // cache lookup only (the program's start)
+    TITLE_LAUNCH_PLAY = 1,   // the cache, else a preparation of the data folder's ROM copy
+    TITLE_LAUNCH_IMPORT = 2, // a preparation of the game root's rom/game.nes
+};
+
+struct SDL_Window;
+
+// Resolves a launch of `type` (TitleLaunchType) into *out. `owner` is the
+// window a progress window and a message box belong to (null: none).
+// Reports its own failures: a message box for PLAY, standard error
+// otherwise. Returns a TitleStartResult.
+int prepare_launch(SDL_Window *owner, LaunchPaths *out, int type);
+
+// The launcher's live preview: the game that `path` (UTF-8) names runs
+// behind the launcher's menus from the next preview frame; null forgets it.
+// Stops a running preview first, restoring the host state it borrowed.
+void preview_set_rom(const char *path);
+
+// The launcher's language callback: stores the title menus' language (0
+// Spanish, 1 English) in the HostSettings record `settings` and writes the
+// settings at once.
+void title_language_changed(void *settings, int language);

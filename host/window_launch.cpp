@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "console/build_identity.h"
 #include "console/cart.h"
 #include "host/diagnostics.h"
 #include "host/game_extension.h"
@@ -83,11 +84,22 @@ int load_settings_and_launch(const char **rom_path, const char **fds_bios_option
     return 0;
 }
 
-bool error_box(const char *title, const char *text) {
+bool error_box(const char *title, const char *text, SDL_Window *owner) {
     diag_log("error title=%s text=%s", title, text);
     if (window_options()->hidden) return false;
     const char *driver = getenv("SDL_VIDEODRIVER");
     if (driver && (strcmp(driver, "dummy") == 0 || strcmp(driver, "offscreen") == 0))
         return false;
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr) == 0;
+    // Without a display SDL's last resort (zenity) fails, and SDL takes its
+    // failure for a box that was closed.
+    const char *x11 = getenv("DISPLAY"), *wayland = getenv("WAYLAND_DISPLAY");
+    if (!(x11 && x11[0]) && !(wayland && wayland[0])) return false;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, owner) == 0;
+}
+
+void title_error_message(SDL_Window *owner, const char *text) {
+    const char *title = build_identity.product_title && build_identity.product_title[0]
+                            ? build_identity.product_title
+                            : "Quarle Duon 1979 Nubrix";
+    if (!error_box(title, text, owner)) fprintf(stderr, "%s\n", text);
 }

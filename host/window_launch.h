@@ -20,7 +20,14 @@ int load_settings_and_launch(const char **rom_path, const char **fds_bios_option
 // chose one).
 const char *window_config_path(void);
 
-// Logs "error title=... text=..." and, unless the window is hidden or the
-// video driver is "dummy" or "offscreen", shows an SDL error box. Returns
-// whether a box was shown.
-bool error_box(const char *title, const char *text);
+struct SDL_Window;
+
+// Logs "error title=... text=..." and, unless the window is hidden, the
+// video driver is "dummy" or "offscreen" or there is no display, shows an
+// SDL error box (owned by `owner` when given). Returns whether a box was
+// shown.
+bool error_box(const char *title, const char *text, SDL_Window *owner = nullptr);
+
+// The title's error message: an error box titled with the product title,
+// else (no box could be shown) a line on standard error.
+void title_error_message(SDL_Window *owner, const char *text);

@@ -28,3 +28,6 @@ enum Sha256FileStatus {
 // Hashes a whole file, read sequentially in chunks of 65,536 bytes. `error`
 // receives the system error number of a failed open or read (0 otherwise).
 Sha256FileStatus sha256_file(const char *path, uint8_t digest[SHA256_DIGEST_BYTES], int *error);
+
+// The digest as 64 lowercase hexadecimal digits and a terminating zero.
+void sha256_hex(const uint8_t digest[SHA256_DIGEST_BYTES], char out[2 * SHA256_DIGEST_BYTES + 1]);

@@ -12,9 +12,9 @@
 #include "console/build_identity.h"
 #include "console/cart.h"
 #include "platform/error_text.h"
+#include "platform/failure.h"
 #include "platform/file_read.h"
 #include "platform/sha256.h"
-#include "prepare_tool/failure.h"
 #include "prepare_tool/local_manifest.h"
 #include "prepare_tool/path_text.h"
 #include "prepare_tool/tool_runner.h"
@@ -153,13 +153,9 @@ std::string sha256_file_hex(const fs::path &path) {
         throw Failure(FAILURE_BAD_INPUT, std::string("Fallo la lectura de la ROM: ") + text);
     }
     }
-    static const char hex[] = "0123456789abcdef";
-    std::string out;
-    for (uint8_t byte : digest) {
-        out += hex[byte >> 4];
-        out += hex[byte & 15];
-    }
-    return out;
+    char hex[2 * SHA256_DIGEST_BYTES + 1];
+    sha256_hex(digest, hex);
+    return hex;
 }
 
 fs::path clang_resource_dir(const fs::path &log_path) {

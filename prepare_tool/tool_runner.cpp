@@ -1,8 +1,8 @@
 #include "prepare_tool/tool_runner.h"
 
 #include "platform/error_text.h"
+#include "platform/failure.h"
 #include "platform/tool_process.h"
-#include "prepare_tool/failure.h"
 #include "prepare_tool/path_text.h"
 
 void run_tool(const std::filesystem::path &program, const std::vector<std::string> &arguments,

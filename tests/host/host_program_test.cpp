@@ -36,21 +36,19 @@ class HostProgram : public ::testing::Test {
     std::string rom_copy;
 };
 
+// The start without arguments and --prepare-only's runs are in
+// tests/title (they need a program of their own in a folder of their own).
 TEST_F(HostProgram, WaysOfStarting) {
-    HostRun none = run_host(dir, {});
-    EXPECT_EQ(none.code, 2);
-    EXPECT_TRUE(starts_with(none.err, "starting without arguments (the data folder and the "
-                                      "launcher) is not available in this build yet"))
-        << none.err;
-
     HostRun one = run_host(dir, {"game.dll"});
     EXPECT_EQ(one.code, 2);
     EXPECT_EQ(one.err, std::string("usage: ") + QUARLE_HOST_PROGRAM +
                            " <local-game.dll> <rom.nes> [headless host options]\n");
 
+    // --prepare-only among other arguments: a preparation run, refused for
+    // them, without a window.
     HostRun prepare = run_host(dir, {interp_module(), rom_copy, "--prepare-only"});
     EXPECT_EQ(prepare.code, 2);
-    EXPECT_EQ(prepare.err, "--prepare-only is not available in this build yet\n");
+    EXPECT_EQ(prepare.err, "Uso: --prepare-only --rom ARCHIVO_ABSOLUTO --data CARPETA_ABSOLUTA\n");
 
     HostRun missing = run_host(dir, {dir.file("nothing.so"), rom_copy, "--headless"});
     EXPECT_EQ(missing.code, 2);

@@ -9,8 +9,8 @@
 
 #include <functional>
 
+#include "platform/failure.h"
 #include "prepare_test_support.h"
-#include "prepare_tool/failure.h"
 #include "prepare_tool/prepare_flow.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <signal.h>
 
 #include "platform/error_text.h"
+#include "platform/failure.h"
 #include "prepare_test_support.h"
-#include "prepare_tool/failure.h"
 #include "prepare_tool/path_text.h"
 #include "prepare_tool/tool_runner.h"
 

@@ -23,7 +23,8 @@ inline bool demo_is_supported() {
 class InProcessWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        unsetenv("VELMORANT_NO_LAUNCHER");
+        // The game window alone: the launcher is the title's tests' own.
+        setenv("VELMORANT_NO_LAUNCHER", "1", 1);
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         ASSERT_EQ(chdir(dir.path().c_str()), 0);
         settings_folder_set_program_path(dir.file("QuarleNativeHost").c_str());

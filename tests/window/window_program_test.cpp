@@ -58,8 +58,6 @@ TEST_F(WindowProgram, UncappedBenchmarkAndSettings) {
     HostRun run = scratch.run({"--hidden", "--uncapped", "--exit-after", "120", "--config",
                                  scratch.file("config.ini")});
     ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_NE(run.out.find("launcher: not in this build yet; starting the game\n"),
-              std::string::npos);
     const std::string line = line_starting(run.out, "window benchmark: ");
     ASSERT_NE(line, "") << run.out;
     EXPECT_EQ(benchmark_value(line, "frames"), 120);

@@ -50,9 +50,11 @@ class WindowScratch {
     ChildSetup setup(const Environment &env, bool as_nobody) const {
         ChildSetup child;
         child.folder = dir.path();
-        child.env = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+        // The game window alone: the launcher is the title's tests' own.
+        child.env = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"},
+                     {"VELMORANT_NO_LAUNCHER", "1"}};
         child.env.insert(child.env.end(), env.begin(), env.end());
-        child.unset = {"VELMORANT_NO_LAUNCHER", "DISPLAY", "VELMORANT_CYC_TCP"};
+        child.unset = {"DISPLAY", "VELMORANT_CYC_TCP"};
         child.as_nobody = as_nobody;
         return child;
     }

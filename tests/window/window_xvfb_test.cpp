@@ -21,6 +21,7 @@
 #include "tests/common/x11_leak_check.h"
 #include "tests/window/in_process_window.h"
 #include "tests/window/xvfb_display.h"
+#include "title/launcher_handoff.h"
 
 namespace {
 
@@ -185,9 +186,15 @@ TEST_F(WindowUnderX, SharedWindowStartKeepsTheLaunchersWindow) {
     ASSERT_NE(launcher, nullptr) << SDL_GetError();
     *host_shared_window() = launcher;
     host_set_launched_without_args(true);
+    // The launcher answers "play" for the ROM a PLAY kept.
+    host_set_title_rom_path(QUARLE_SUPPORTED_ROM_PATH);
+    launcher_handoff_set_run([](const char *, LauncherConfig *, const LauncherDescription *,
+                                const char *, const char *, char *, size_t) { return 0; });
     EXPECT_EQ(run({"--uncapped", "--exit-after", "5", "--config", dir.file("config.ini"),
                    "--no-save"}),
               0);
+    launcher_handoff_set_run(nullptr);
+    host_set_title_rom_path(nullptr);
     EXPECT_STREQ(game_window()->renderer_name, "opengl");
     EXPECT_EQ(game_window()->window, nullptr) << "the game window forgot it";
     EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "SDL is still up";
