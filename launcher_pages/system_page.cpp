@@ -7,6 +7,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "launcher/bios_flow.h"
 #include "launcher/file_picker.h"
 #include "launcher/prepare_job.h"
@@ -200,8 +202,12 @@ void zel_draw_bios_row(launcher_context *ctx, const ThemePalette *palette) {
     const char *value = chosen ? path
                         : ctx->bios.verified ? tr("Found automatically")
                                              : tr("Not selected");
-    value_then_button_place(palette, value, chosen, 120);
-    if (ui::Button(tr("Select BIOS..."), ImVec2(120, 34))) {
+    // 120 wide, or as wide as the translated caption needs.
+    const char *select = tr("Select BIOS...");
+    float select_width =
+        std::max(120.0f, ImGui::CalcTextSize(select).x + 2 * ImGui::GetStyle().FramePadding.x);
+    value_then_button_place(palette, value, chosen, select_width);
+    if (ui::Button(select, ImVec2(select_width, 34))) {
         // The picker keeps the title for the program.
         static char title[160];
         snprintf(title, sizeof title, "Select %s", noun);

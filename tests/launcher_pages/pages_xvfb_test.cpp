@@ -6,14 +6,16 @@
 // printed controls are checked.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
-#include "launcher/gl_texture.h"
 #include "tests/common/bounded_run.h"
 #include "tests/common/temp_folder.h"
 #include "tests/window/xvfb_display.h"
@@ -58,17 +60,24 @@ class PagesWindow : public testing::Test {
         EXPECT_NE(run.out.find("run_window=1"), std::string::npos) << run.out << run.err;
         return run;
     }
+    // A PNG file of the demo window's size (its header's IHDR record).
     void expect_shot(const char *name) {
-        int width = 0, height = 0;
-        uint8_t *pixels = load_image_rgba(folder.file(name).c_str(), &width, &height);
-        ASSERT_NE(pixels, nullptr) << name;
+        std::ifstream in(folder.file(name), std::ios::binary);
+        unsigned char header[24] = {};
+        in.read((char *)header, sizeof header);
+        ASSERT_TRUE(in && memcmp(header, "\x89PNG\r\n\x1a\n", 8) == 0 &&
+                    memcmp(header + 12, "IHDR", 4) == 0)
+            << name << " is not a PNG file";
+        auto be32 = [&header](int at) {
+            return (uint32_t)header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 |
+                   header[at + 3];
+        };
+        EXPECT_EQ(be32(16), 1100u) << name;
+        EXPECT_EQ(be32(20), 880u) << name;
         // QUARLE_KEEP_SHOTS=DIR keeps a copy of each shot for looking at.
         if (const char *keep = getenv("QUARLE_KEEP_SHOTS"))
             std::filesystem::copy_file(folder.file(name), std::filesystem::path(keep) / name,
                                        std::filesystem::copy_options::overwrite_existing);
-        EXPECT_EQ(width, 1100) << name;
-        EXPECT_EQ(height, 880) << name;
-        free_image(pixels);
     }
     // The centre of the last printed control of that kind and label, as
     // "x,y" for a click: command ("" when none was printed).

@@ -109,6 +109,10 @@ TEST(SystemPage, RejectedFileWarnsWhileVerifiedAndTheRowPicksAndClears) {
     ASSERT_NE(status, nullptr) << rig.text();
     EXPECT_TRUE(same_colour(status->colour, zel_palette_colour(rig.palette(), THEME_WARNING)));
 
+    // The translated caption fits its button (its dots were cut at 120).
+    const ProbedItem *select = rig.find(T("Select BIOS..."));
+    ASSERT_NE(select, nullptr);
+    EXPECT_GE(select->max.x - select->min.x, ImGui::CalcTextSize(T("Select BIOS...").c_str()).x + 28);
     ASSERT_TRUE(rig.click(T("Select BIOS...")));
     std::string bios = rig.file("disksys.rom");
     std::ofstream(bios, std::ios::binary) << std::string(8192, 'b');
