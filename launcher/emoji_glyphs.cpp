@@ -114,6 +114,7 @@ struct EmojiGlyphCache {
     int pixel_size;
     ImFont *font;
     bool rebuild_needed;
+    int peer_entries; // entries first met in peer text
 };
 EmojiGlyphCache cache;
 
@@ -355,7 +356,9 @@ bool emoji_make_bitmap(const char *sequence, size_t length, int pixel_size, Emoj
     return emoji_rasterize(sequence, length, pixel_size, out);
 }
 
-uint32_t emoji_glyph_codepoint(const char *sequence, size_t length) {
+namespace {
+
+uint32_t glyph_codepoint(const char *sequence, size_t length, bool peer) {
     if (cache.pixel_size <= 0 || !sequence || !length) return 0;
     std::string key(sequence, length);
     auto found = cache.index.find(key);
@@ -365,6 +368,10 @@ uint32_t emoji_glyph_codepoint(const char *sequence, size_t length) {
     }
     if (cache.entries.size() >= EMOJI_MAX_ENTRIES || cache.pixel_bytes >= EMOJI_MAX_PIXEL_BYTES)
         return 0;
+    // Peers choose their texts: they may fill only a quarter of the cache, so
+    // the launcher's own texts always find room.
+    if (peer && cache.peer_entries >= EMOJI_MAX_PEER_ENTRIES) return 0;
+    if (peer) cache.peer_entries++;
     EmojiGlyph entry;
     entry.sequence = key;
     entry.code_point = EMOJI_FIRST_CODE_POINT + (uint32_t)cache.entries.size();
@@ -377,6 +384,12 @@ uint32_t emoji_glyph_codepoint(const char *sequence, size_t length) {
     cache.entries.push_back(std::move(entry));
     const EmojiGlyph &stored = cache.entries.back();
     return stored.ready ? stored.code_point : 0;
+}
+
+} // namespace
+
+uint32_t emoji_glyph_codepoint(const char *sequence, size_t length) {
+    return glyph_codepoint(sequence, length, false);
 }
 
 void emoji_cache_attach(ImFont *font, float font_size) {
@@ -446,9 +459,12 @@ void emoji_cache_reset() {
     cache.pixel_size = 0;
     cache.font = nullptr;
     cache.rebuild_needed = false;
+    cache.peer_entries = 0;
 }
 
-void emoji_text_encode(const char *text, char *buffer, size_t capacity) {
+namespace {
+
+void encode(const char *text, char *buffer, size_t capacity, bool peer) {
     if (!buffer || !capacity) return;
     buffer[0] = 0;
     if (!text) return;
@@ -466,13 +482,23 @@ void emoji_text_encode(const char *text, char *buffer, size_t capacity) {
         if (!put(text + at, plain_end - at)) break;
         at = plain_end;
         if (!found) break;
-        uint32_t code = emoji_glyph_codepoint(text + start, n);
+        uint32_t code = glyph_codepoint(text + start, n, peer);
         char encoded[4];
         bool fits = code ? put(encoded, (size_t)zel_utf8_put(code, encoded)) : put(text + start, n);
         if (!fits) break;
         at = start + n;
     }
     buffer[used] = 0;
+}
+
+} // namespace
+
+void emoji_text_encode(const char *text, char *buffer, size_t capacity) {
+    encode(text, buffer, capacity, false);
+}
+
+void emoji_text_encode_peer(const char *text, char *buffer, size_t capacity) {
+    encode(text, buffer, capacity, true);
 }
 
 void emoji_text_decode(const char *text, char *buffer, size_t capacity) {

@@ -23,6 +23,8 @@ enum {
     EMOJI_FIRST_CODE_POINT = 0xE000,
     EMOJI_MAX_ENTRIES = 1024,
     EMOJI_MAX_PIXEL_BYTES = 8 * 1024 * 1024,
+    // Of the entries, those first met in text a peer chose (names, chat).
+    EMOJI_MAX_PEER_ENTRIES = 256,
 };
 
 struct EmojiBitmap {
@@ -78,6 +80,10 @@ void emoji_cache_reset();
 // sequences. Both always terminate the buffer and stop at the first piece
 // that does not fit.
 void emoji_text_encode(const char *text, char *buffer, size_t capacity);
+// The same for text a peer chose: new glyphs are made only while peer text
+// has made fewer than EMOJI_MAX_PEER_ENTRIES; past that its new sequences
+// stay text (glyphs that exist are still used).
+void emoji_text_encode_peer(const char *text, char *buffer, size_t capacity);
 void emoji_text_decode(const char *text, char *buffer, size_t capacity);
 // For Dear ImGui text fields (edit events): re-encodes the field's text.
 int emoji_input_callback(ImGuiInputTextCallbackData *data);

@@ -12,6 +12,7 @@
 #include "launcher/gamepad_registry.h"
 #include "launcher/launcher_config.h"
 #include "launcher/launcher_description.h"
+#include "launcher/netplay_records.h"
 
 enum LauncherAction {
     ZEL_ACTION_NONE = 0,
@@ -169,11 +170,6 @@ struct MediaState {
     char password[128];
 };
 
-struct LocalAddress {
-    char address[64];
-    char label[64];
-};
-
 struct NetplayState {
     uint8_t signed_in;
     int32_t seat_count; // 2..8
@@ -199,6 +195,7 @@ struct NetplayState {
     char sign_in_name[96];
     char direct_address[64];
     char direct_port[16];
+    char direct_password[64];
     char lobby_password[64];
     int32_t view_columns; // lobby view defaults
     int32_t view_rows;

@@ -1,8 +1,16 @@
 // The host's netplay operations, a table of optional callbacks that the
 // launcher holds by pointer and never frees or copies. The first field is the
 // host's user data, passed back first to every operation. Any slot may be
-// null; every caller tests it first. Actions that can be refused return 0 for
-// success. The records the provider fills are defined with the netplay pages.
+// null; every caller tests it first and then leaves the feature out. Actions
+// that can be refused return 0 for success. "Get" operations fill a record
+// the caller zeroed and return non-zero for a valid index (records in
+// launcher/netplay_records.h); texts returned are borrowed from the provider,
+// null or empty meaning none.
+//
+// The launcher offers host-only actions (moving and kicking members, match
+// settings, starting the match) only to the room's host, but a page is no
+// guard: the provider must refuse them for anyone else itself, as it must
+// check everything a peer sends before it reaches these records.
 #pragma once
 
 #include <stdint.h>
@@ -134,6 +142,12 @@ struct NetplaySession;
     X(int, settle_match, (NetplaySession * out))                                                   \
     X(const char *, launch_error, ())                                                              \
     X(void, match_accepted, ())
+
+// The slots by number, in table order (the tests' recording fake and null-slot
+// sweep walk them).
+#define ZEL_NETPLAY_SLOT_ENUM(result, name, params) ZEL_NETPLAY_SLOT_##name,
+enum NetplaySlot { ZEL_NETPLAY_PROVIDER_SLOTS(ZEL_NETPLAY_SLOT_ENUM) ZEL_NETPLAY_SLOT_COUNT };
+#undef ZEL_NETPLAY_SLOT_ENUM
 
 // One function-pointer field of a provider table: the user data comes first.
 #define ZEL_PROVIDER_SLOT_ARGS(...) (void *user __VA_OPT__(, ) __VA_ARGS__)

@@ -47,21 +47,6 @@ std::vector<ModFileRequirement> requirements(const ModProvider *provider, const 
     return out;
 }
 
-std::vector<std::string> split(const char *text, char separator) {
-    std::vector<std::string> out;
-    std::string piece;
-    for (const char *p = text;; p++) {
-        if (!*p || *p == separator) {
-            if (!piece.empty()) out.push_back(piece);
-            piece.clear();
-            if (!*p) break;
-        } else {
-            piece += *p;
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 void zel_netplay_network_settings(launcher_context *ctx) {
@@ -179,10 +164,10 @@ bool zel_mod_requirement_is_folder(const ModFileRequirement &requirement) {
 }
 
 std::vector<std::string> zel_mod_requirement_patterns(const ModFileRequirement &requirement) {
-    if (requirement.patterns[0]) return split(requirement.patterns, ',');
+    if (requirement.patterns[0]) return zel_split_list(requirement.patterns, ',');
     // A kind of its own may hold the patterns ("*.bin,*.rom").
     if (!zel_mod_requirement_is_folder(requirement) && strchr(requirement.kind, '*'))
-        return split(requirement.kind, ',');
+        return zel_split_list(requirement.kind, ',');
     return {};
 }
 
@@ -339,4 +324,19 @@ bool zel_shortcut_pad_column_shown(const launcher_context *ctx) {
         if (saved[0] && strcmp(pad.name, saved) == 0) return true;
     }
     return false;
+}
+
+std::vector<std::string> zel_split_list(const char *text, char separator) {
+    std::vector<std::string> out;
+    std::string piece;
+    for (const char *p = text ? text : "";; p++) {
+        if (!*p || *p == separator) {
+            if (!piece.empty()) out.push_back(piece);
+            piece.clear();
+            if (!*p) break;
+        } else {
+            piece += *p;
+        }
+    }
+    return out;
 }

@@ -53,3 +53,5 @@ bool zel_mod_feature_is_restricted(const ModProvider *provider, const ModFeature
 bool mods_disable_all(launcher_context *ctx);
 bool draw_sign_in_panel(launcher_context *ctx, const ThemePalette *palette);
 bool zel_shortcut_pad_column_shown(const launcher_context *ctx);
+// The pieces of a `separator`-joined list, empty pieces left out.
+std::vector<std::string> zel_split_list(const char *text, char separator);

@@ -126,9 +126,6 @@ void zel_draw_author_line(const char *text, const ModLink *links, int count,
 // Only these addresses of a mod's manifest open on a click: "http:" and
 // "https:" (any other stays text, the address in its tooltip).
 bool zel_is_web_address(const char *address);
-// The provider's last error, or "The mod operation failed.", into the
-// launcher's status text.
-void zel_mods_report_error(launcher_context *ctx);
 // The provider's game check and, when the host verifies a BIOS, the BIOS
 // check; false (with the reason in the status text) when either fails.
 bool zel_mods_check_before_play(launcher_context *ctx);

@@ -24,6 +24,7 @@
 #include "launcher_pages/file_url.h"
 #include "launcher_pages/launcher_pages.h"
 #include "launcher_pages/mod_lists.h"
+#include "launcher_pages/mod_status.h"
 #include "launcher_pages/page_helpers.h"
 #include "platform/imgui_compat.h"
 
@@ -628,10 +629,6 @@ void zel_draw_author_line(const char *text, const ModLink *links, int count, con
         link(palette, links[which].name, links[which].url);
         rest = rest.substr(at + length);
     }
-}
-
-void zel_mods_report_error(launcher_context *ctx) {
-    if (ctx) zel_copy(ctx->status, zel_mod_error_text(ctx->mod_provider).c_str());
 }
 
 bool zel_mods_check_before_play(launcher_context *ctx) {

@@ -4,6 +4,7 @@
 #include "launcher/mod_job.h"
 #include "launcher/screen_hooks.h"
 #include "launcher_pages/launcher_pages.h"
+#include "launcher_pages/netplay_pages.h"
 
 void launcher_pages_register() {
     LauncherPageHooks pages = *launcher_page_hooks();
@@ -31,4 +32,5 @@ void launcher_pages_register() {
     screens.bios_not_ready_dialog = zel_draw_bios_not_ready_dialog;
     launcher_register_screen_hooks(&screens);
     zel_register_mods_check(zel_mods_check_before_play);
+    netplay_pages_register();
 }

@@ -217,6 +217,28 @@ TEST_F(EmojiCache, CodePointsAndLimit) {
     EXPECT_EQ(std::string(encoded), one_more); // stays text
 }
 
+TEST_F(EmojiCache, PeerTextMakesAtMostItsShareOfGlyphs) {
+    emoji_cache_attach(font(), 16);
+    std::string grin = utf8({0x1F600});
+    char encoded[64];
+    emoji_text_encode(grin.c_str(), encoded, sizeof encoded); // our own text's
+    for (uint32_t c = 0x1F300; emoji_cache_count() < 1 + EMOJI_MAX_PEER_ENTRIES; c++) {
+        std::string s = utf8({c, 0x1F3FB});
+        emoji_text_encode_peer(s.c_str(), encoded, sizeof encoded);
+    }
+    // The peers' share is spent: their new sequences stay text, glyphs that
+    // exist are still used, and our own text still makes new ones.
+    std::string rocket = utf8({0x1F680});
+    emoji_text_encode_peer(rocket.c_str(), encoded, sizeof encoded);
+    EXPECT_EQ(std::string(encoded), rocket);
+    EXPECT_EQ(emoji_cache_count(), 1 + EMOJI_MAX_PEER_ENTRIES);
+    emoji_text_encode_peer(grin.c_str(), encoded, sizeof encoded);
+    EXPECT_EQ(std::string(encoded), utf8({(uint32_t)EMOJI_FIRST_CODE_POINT}));
+    emoji_text_encode(rocket.c_str(), encoded, sizeof encoded);
+    EXPECT_NE(std::string(encoded), rocket);
+    EXPECT_EQ(emoji_cache_count(), 2 + EMOJI_MAX_PEER_ENTRIES);
+}
+
 TEST_F(EmojiCache, EncodeDecode) {
     emoji_cache_attach(font(), 16);
     std::string grin = utf8({0x1F600});

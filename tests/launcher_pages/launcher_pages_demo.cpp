@@ -3,7 +3,7 @@
 // real window, for the tests under Xvfb and for looking at the pages.
 //
 //   launcher_pages_demo [--profile ID] [--rom PATH] [--fds] [--screen N] [--home DIR]
-//                       [--mods] [--setup]
+//                       [--mods] [--setup] [--netplay lobbies|room]
 //
 // --profile names a console preset ("nes", this title's, by default; "psx",
 // "gba", ...), --fds describes a disk image instead of a cartridge, --screen
@@ -13,7 +13,10 @@
 // launcher the tests' recording mod provider with its sample (groups,
 // badges, warnings, files, options, a load error); --setup opens the
 // first-run set-up wizard on the first frame; --fds also names the
-// "FDS BIOS" the disk system needs (its row on the settings screen). With
+// "FDS BIOS" the disk system needs (its row on the settings screen).
+// --netplay hands the launcher the tests' recording netplay provider with a
+// scene: the lobby list of an online server, or a room the player hosts
+// (the frame moves to the room by itself). With
 // VXN_PRINT_ITEMS=1 every frame whose controls changed prints them, one
 // line each: kind, "label", the rectangle in window coordinates (what
 // VXN_SCRIPT's click: takes) and whether it is enabled. Prints
@@ -39,15 +42,21 @@
 #include "launcher_pages/launcher_pages.h"
 #include "tests/common/x11_leak_check.h"
 #include "tests/launcher_pages/fake_mod_provider.h"
+#include "tests/launcher_pages/fake_netplay_provider.h"
 #include "tests/launcher/model_fixture.h"
 
 namespace {
 
 int start_screen = -1;
+bool online_lobbies = false;
 void (*real_game_page)(launcher_context *, const ThemePalette *, bool);
 
 // The real game page, which also moves the run to the asked screen once.
 void game_page(launcher_context *ctx, const ThemePalette *palette, bool borderless) {
+    if (online_lobbies) {
+        ctx->netplay.lobby_mode = 2; // the online server's list
+        online_lobbies = false;
+    }
     if (start_screen >= 0) {
         zel_set_screen(ctx, start_screen);
         start_screen = -1;
@@ -109,6 +118,7 @@ int main(int argc, char **argv) {
     keep_x_libraries_loaded();
     std::string profile = "nes", rom, home;
     bool fds = false, mods = false;
+    std::string netplay;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
         bool value = i + 1 < argc;
@@ -120,6 +130,8 @@ int main(int argc, char **argv) {
             start_screen = atoi(argv[++i]);
         else if (arg == "--home" && value)
             home = argv[++i];
+        else if (arg == "--netplay" && value)
+            netplay = argv[++i];
         else if (arg == "--fds")
             fds = true;
         else if (arg == "--mods")
@@ -179,14 +191,24 @@ int main(int argc, char **argv) {
         desc.bios_pattern_count = 2;
         desc.bios_description = "FDS BIOS (disksys.rom)";
     }
-    static FakeModProvider fake;
-    static ModProvider provider;
+    static FakeModProvider fake_mods;
+    static ModProvider mod_provider;
     if (mods) {
-        fake.fill_sample();
-        provider = fake.table();
-        desc.mod_provider = &provider;
+        fake_mods.fill_sample();
+        mod_provider = fake_mods.table();
+        desc.mod_provider = &mod_provider;
     }
     desc.config_path = config_path.empty() ? nullptr : config_path.c_str();
+    static FakeNetplay fake;
+    if (!netplay.empty()) {
+        if (!fake_netplay_scene(&fake, netplay.c_str())) {
+            fprintf(stderr, "launcher_pages_demo: unknown netplay scene %s\n", netplay.c_str());
+            return 2;
+        }
+        desc.netplay = 1;
+        desc.netplay_provider = &fake.table;
+        online_lobbies = true;
+    }
 
     launcher_pages_register();
     LauncherPageHooks pages = *launcher_page_hooks();

@@ -255,19 +255,24 @@ bool PageRig::drag(const std::string &label, float fx_from, float fx_to, int nth
         float x = min.x + (max.x - min.x) * fx;
         return ImVec2(fx >= 1 ? max.x - 1 : x, (min.y + max.y) * 0.5f);
     };
+    drag_points(at(fx_from), at(fx_to));
+    return true;
+}
+
+void PageRig::drag_points(ImVec2 from, ImVec2 to) {
     ImGuiIO &io = ImGui::GetIO();
-    mouse_to(at(fx_from));
+    mouse_to(from);
     frame();
     io.MouseDown[0] = true;
     frame();
     for (int step = 1; step <= 4; step++) {
-        mouse_to(at(fx_from + (fx_to - fx_from) * step / 4.0f));
+        mouse_to(ImVec2(from.x + (to.x - from.x) * step / 4.0f,
+                        from.y + (to.y - from.y) * step / 4.0f));
         frame();
     }
     io.MouseDown[0] = false;
     frame();
     frame();
-    return true;
 }
 
 bool PageRig::type(const std::string &label, const std::string &text, bool enter) {

@@ -115,6 +115,8 @@ class PageRig {
     // Presses the control at fx_from of its width, moves to fx_to over a few
     // frames and releases there (at half its height).
     bool drag(const std::string &label, float fx_from, float fx_to, int nth = 0);
+    // The same from one point to another (a row dragged onto another).
+    void drag_points(ImVec2 from, ImVec2 to);
     bool type(const std::string &label, const std::string &text, bool enter = true);
     // A key pressed for one frame and released (ImGuiKey_ index).
     void key(int imgui_key);

@@ -48,8 +48,10 @@ class PagesWindow : public testing::Test {
         unsetenv("VXN_SCRIPT");
         unsetenv("VXN_PRINT_ITEMS");
     }
-    BoundedRun demo(std::vector<std::string> args, const char *script = kScript) {
-        setenv("VXN_SCRIPT", script, 1);
+    // The demo with VXN_SCRIPT as the test left it (kScript unless set), or
+    // with `script`.
+    BoundedRun demo(std::vector<std::string> args, const char *script = nullptr) {
+        if (script) setenv("VXN_SCRIPT", script, 1);
         args.insert(args.end(), {"--home", folder.path().string()});
         BoundedRunOptions options;
         options.seconds = 60;
@@ -160,4 +162,30 @@ TEST_F(PagesWindow, TheModsScreenBothTabs) {
     expect_shot("mods_packages.png");
     EXPECT_TRUE(printed(packages.out, "combo", "##mod_version")) << packages.out;
     EXPECT_TRUE(printed(packages.out, "link", "Bo")) << "the author's web link";
+}
+
+// The netplay pages over the tests' recording provider: the mode choice,
+// sign-in, the online lobby list and a room the player hosts.
+TEST_F(PagesWindow, TheNetplayPagesOverTheRecordingProvider) {
+    setenv("VXN_SCRIPT",
+           "wait:2;view:netplay_mode;wait:2;shot:np_mode.png;view:netplay;wait:3;"
+           "shot:np_lobbies.png;quit",
+           1);
+    BoundedRun lobbies = demo({"--rom", QUARLE_DEMO_ROM, "--netplay", "lobbies"});
+    for (const char *shot : {"np_mode.png", "np_lobbies.png"}) expect_shot(shot);
+    EXPECT_TRUE(printed(lobbies.out, "button", "Online Netplay##card_online")) << lobbies.out;
+    EXPECT_TRUE(printed(lobbies.out, "button", "Join##join0"));
+    EXPECT_TRUE(printed(lobbies.out, "input", "##chat_edit"));
+
+    setenv("VXN_SCRIPT", "wait:3;shot:np_sign_in.png;quit", 1);
+    BoundedRun sign_in = demo({"--rom", QUARLE_DEMO_ROM, "--netplay", "lobbies", "--screen", "9"});
+    expect_shot("np_sign_in.png");
+    EXPECT_TRUE(printed(sign_in.out, "button", "Sign in with Discord")) << sign_in.out;
+
+    // The room: the frame moves to it by itself.
+    setenv("VXN_SCRIPT", "wait:4;shot:np_room.png;quit", 1);
+    BoundedRun room = demo({"--rom", QUARLE_DEMO_ROM, "--netplay", "room"});
+    expect_shot("np_room.png");
+    EXPECT_TRUE(printed(room.out, "button", "##drag1")) << room.out;
+    EXPECT_TRUE(printed(room.out, "selectable", "##seat_row-100"));
 }
