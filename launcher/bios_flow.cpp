@@ -43,6 +43,11 @@ bool job_running(const launcher_context *ctx) { return ctx->job.busy; }
 
 } // namespace
 
+bool zel_bios_host_verifies(const launcher_context *ctx) {
+    return ctx && ctx->needs_bios && ctx->desc &&
+           (ctx->desc->bios_verify || ctx->desc->bios_verify_simple);
+}
+
 void verify_bios(launcher_context *ctx) {
     if (!ctx) return;
     BiosState &bios = ctx->bios;

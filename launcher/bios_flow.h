@@ -28,6 +28,9 @@ bool zel_disc_verdict_accepted(const launcher_context *ctx);
 
 // BIOS.
 void verify_bios(launcher_context *ctx);
+// The game needs a BIOS and the host checks BIOS files (so a change of
+// mods may call for checking it again).
+bool zel_bios_host_verifies(const launcher_context *ctx);
 void zel_select_bios(launcher_context *ctx, const char *path);
 void zel_store_bios(launcher_context *ctx, const char *path);
 void zel_bios_switch_confirm(launcher_context *ctx);

@@ -429,12 +429,25 @@ void launcher_draw_dashboard(launcher_context *ctx, const ThemePalette *palette,
     zel_set_dashboard_mode(dashboard);
     float width = ImGui::GetContentRegionAvail().x;
     if (width > 819) {
-        float height = save ? 0.0f : ImGui::GetContentRegionAvail().y;
-        ImGui::BeginChild("dash_l", ImVec2(400, height), false);
+        // With a save page below, the columns take the height of their
+        // content (a height of 0 would fill the body and push the save page
+        // out of sight); without one they fill the body.
+        float height = ImGui::GetContentRegionAvail().y;
+        auto begin_column = [save, height](const char *id, float width) {
+            if (save) return imgui_compat::BeginAutoHeightChild(id, width, false);
+            return ImGui::BeginChild(id, ImVec2(width, height), false);
+        };
+        auto end_column = [save](const char *id) {
+            if (save)
+                imgui_compat::EndAutoHeightChild(id);
+            else
+                ImGui::EndChild();
+        };
+        begin_column("dash_l", 400);
         draw(game);
-        ImGui::EndChild();
+        end_column("dash_l");
         ImGui::SameLine();
-        ImGui::BeginChild("dash_r", ImVec2(0, height), false);
+        begin_column("dash_r", ImGui::GetContentRegionAvail().x);
         if (controller && ctx->players < 3) {
             if (imgui_compat::BeginAutoHeightChild("dash_ctrl")) draw(controller);
             imgui_compat::EndAutoHeightChild("dash_ctrl");
@@ -449,7 +462,7 @@ void launcher_draw_dashboard(launcher_context *ctx, const ThemePalette *palette,
             ImGui::Spacing();
             draw(identity);
         }
-        ImGui::EndChild();
+        end_column("dash_r");
         if (save) draw(save);
     } else {
         const LauncherPage *order[] = {game, controller, tpak, identity, save};

@@ -6,7 +6,7 @@
 #include "launcher/launcher_context.h"
 #include "launcher/launcher_settings.h"
 #include "launcher/game_file.h"
-#include "launcher/mod_provider.h"
+#include "launcher/mod_access.h"
 #include "launcher/zel_text.h"
 
 namespace {
@@ -14,18 +14,11 @@ namespace {
 ModJob *current_job;
 bool (*mods_check)(launcher_context *ctx);
 
-const char kFailed[] = "The mod operation failed.";
 const char kPrepareRaised[] = "The mod preparation callback raised an exception.";
 
 template <size_t N>
 void set_text(char (&out)[N], const char *text) {
-    zel_copy(out, text && *text ? text : kFailed);
-}
-
-const char *provider_error(const ModProvider *provider) {
-    if (!provider || !provider->last_error) return nullptr;
-    const char *text = provider->last_error(provider->user);
-    return text && *text ? text : nullptr;
+    zel_copy(out, text && *text ? text : kZelModFailed);
 }
 
 void show_failure(launcher_context *ctx, const ModJob *job) {
@@ -135,7 +128,7 @@ int zel_mod_job_run(ModJob *job, const ModProvider *provider, const char *path, 
                        ? 2
                        : 3;
         }
-        set_text(job->prep_error, provider_error(provider));
+        set_text(job->prep_error, zel_mod_last_error(provider).c_str());
         return 3;
     } catch (const std::exception &e) {
         set_text(job->prep_error, e.what());
@@ -229,7 +222,7 @@ void zel_commit_play(launcher_context *ctx) {
             succeed(ctx);
             return;
         }
-        if (!job->prep_error[0]) set_text(job->prep_error, provider_error(provider));
+        if (!job->prep_error[0]) set_text(job->prep_error, zel_mod_last_error(provider).c_str());
         show_failure(ctx, job);
         return;
     }

@@ -2,8 +2,11 @@
 // holds by pointer and never frees or copies. The first field is the host's
 // user data, passed back first to every operation. Any slot may be null;
 // every caller tests it first. Actions return non-zero for success; after a
-// failure the caller asks `last_error` for the text. The records the provider
-// fills are defined with the mods pages.
+// failure the caller asks `last_error` for the text. Gets fill a record the
+// caller zeroed (mod_records.h) and return non-zero for a valid index. Texts
+// returned are the provider's and live only until the next call into it.
+// Every slot is listed once, in ZEL_MOD_PROVIDER_SLOTS: the table, the
+// tests' recording fake and their null-slot sweep are all made from it.
 #pragma once
 
 #include <stdint.h>
@@ -12,6 +15,7 @@
 
 struct ModPackage;
 struct ModOption;
+struct ModOptionChoice;
 struct ModFeature;
 struct ModValidationNote;
 struct ModFileRequirement;
@@ -24,12 +28,13 @@ struct ModLoadError;
     X(int, get_package_option, (const char *package, int index, ModOption *out))                   \
     X(int, set_package_option, (const char *package, const char *option, const char *value))       \
     X(int, version_count, (const char *package))                                                   \
+    /* out: ZEL_MOD_VERSION_CHARS bytes */                                                        \
     X(int, get_version, (const char *package, int index, char *out))                               \
     X(int, remove_package, (const char *package, const char *version))                             \
     X(int, set_package_enabled, (const char *package, int enabled))                                \
     X(int, select_version, (const char *package, const char *version))                             \
     X(int, package_option_choice,                                                                  \
-      (const char *package, const char *option, int index, char *choice))                          \
+      (const char *package, const char *option, int index, ModOptionChoice *out))                  \
     X(int, check_game, (const char *game_path))                                                    \
     X(const char *, last_error, ())                                                                \
     X(int, feature_count, ())                                                                      \
@@ -37,7 +42,8 @@ struct ModLoadError;
     X(int, get_feature_option,                                                                     \
       (const char *package, const char *feature, int index, ModOption *out))                       \
     X(int, feature_option_choice,                                                                  \
-      (const char *package, const char *feature, const char *option, int index, char *choice))     \
+      (const char *package, const char *feature, const char *option, int index,                    \
+       ModOptionChoice *out))                                                                      \
     X(int, set_feature_enabled, (const char *package, const char *feature, int enabled))           \
     X(int, set_feature_option,                                                                     \
       (const char *package, const char *feature, const char *option, const char *value))           \
@@ -61,7 +67,7 @@ struct ModProvider {
     void *user;
     const char *package_extension;   // default ".rezoro"
     const char *package_description; // default "Quenthral mod package (.rezoro)"
-    uint32_t restricts_badged;       // the restriction flag
+    uint32_t restricts_badged;       // features with the restricted marker are restricted
     uint32_t supports_prepare;       // mods are prepared before PLAY
     ZEL_MOD_PROVIDER_SLOTS(ZEL_PROVIDER_SLOT_FIELD)
 };

@@ -12,7 +12,7 @@
 #include "launcher/launcher_translate.h"
 #include "launcher/launcher_widgets.h"
 #include "launcher/bios_flow.h"
-#include "launcher/mod_provider.h"
+#include "launcher/mod_access.h"
 #include "launcher/netplay_provider.h"
 #include "launcher/netplay_records.h"
 #include "launcher/screen_hooks.h"
@@ -21,17 +21,8 @@
 
 namespace {
 
-const char kFailed[] = "The mod operation failed.";
-
 const char *provider_text(const char *text) {
     return text && *text ? text : nullptr;
-}
-
-const char *mod_error(const ModProvider *provider) {
-    const char *text = provider && provider->last_error
-                           ? provider_text(provider->last_error(provider->user))
-                           : nullptr;
-    return text ? text : kFailed;
 }
 
 bool signed_in(const launcher_context *ctx) {
@@ -42,23 +33,18 @@ bool signed_in(const launcher_context *ctx) {
     return name && *name;
 }
 
-// The requirements of one feature, each fetched into a zeroed record.
+// The requirements of one feature whose get succeeds.
 std::vector<ModFileRequirement> requirements(const ModProvider *provider, const char *package,
                                              const char *feature) {
     std::vector<ModFileRequirement> out;
-    if (!provider || !provider->file_count || !provider->get_file) return out;
-    int count = provider->file_count(provider->user, package, feature);
+    if (!provider || !provider->get_file) return out;
+    int count = zel_mod_count(provider, &ModProvider::file_count, package, feature);
     for (int i = 0; i < count; i++) {
         ModFileRequirement requirement;
-        memset(&requirement, 0, sizeof requirement);
-        if (provider->get_file(provider->user, package, feature, i, &requirement))
+        if (zel_mod_get(provider, &ModProvider::get_file, &requirement, package, feature, i))
             out.push_back(requirement);
     }
     return out;
-}
-
-bool is_folder_kind(const char *kind) {
-    return strcmp(kind, "directory") == 0 || strcmp(kind, "folder") == 0;
 }
 
 } // namespace
@@ -173,6 +159,18 @@ void zel_mod_collect_files(launcher_context *ctx, const char *package, const cha
     }
 }
 
+bool zel_mod_requirement_is_folder(const ModFileRequirement &requirement) {
+    return strcmp(requirement.kind, "directory") == 0 || strcmp(requirement.kind, "folder") == 0;
+}
+
+std::vector<std::string> zel_mod_requirement_patterns(const ModFileRequirement &requirement) {
+    if (requirement.patterns[0]) return zel_split_list(requirement.patterns, ',');
+    // A kind of its own may hold the patterns ("*.bin,*.rom").
+    if (!zel_mod_requirement_is_folder(requirement) && strchr(requirement.kind, '*'))
+        return zel_split_list(requirement.kind, ',');
+    return {};
+}
+
 void zel_mod_file_pick(launcher_context *ctx, const char *package, const char *feature,
                        const ModFileRequirement &requirement,
                        std::function<void(const char *path, bool ok)> continuation) {
@@ -180,24 +178,24 @@ void zel_mod_file_pick(launcher_context *ctx, const char *package, const char *f
     if (!provider || !provider->set_file) return;
     std::string package_id = package ? package : "", feature_id = feature ? feature : "";
     ModFileRequirement copy = requirement;
-    auto completion = [ctx, provider, package_id, feature_id, copy,
-                       continuation](const char *path) {
+    auto completion = [ctx, package_id, feature_id, copy, continuation](const char *path) {
         bool ok = false;
+        const ModProvider *provider = ctx->mod_provider;
         if (path) {
-            ok = provider->set_file(provider->user, package_id.c_str(), feature_id.c_str(), copy.id,
-                                    path) != 0;
+            ok = zel_mod_act(provider, &ModProvider::set_file, package_id.c_str(),
+                             feature_id.c_str(), copy.id, path);
             if (ok)
                 snprintf(ctx->status, sizeof ctx->status, "%s verified. Changes apply on PLAY.",
                          copy.display_name);
             else
-                zel_copy(ctx->status, mod_error(provider));
+                zel_copy(ctx->status, zel_mod_error_text(provider).c_str());
         }
         if (continuation) continuation(path, ok);
     };
-    if (is_folder_kind(requirement.kind)) {
+    if (zel_mod_requirement_is_folder(requirement)) {
         zel_pick_folder(ctx, requirement.display_name, completion);
     } else {
-        zel_pick_file(ctx, requirement.display_name, zel_split_list(requirement.patterns, ','),
+        zel_pick_file(ctx, requirement.display_name, zel_mod_requirement_patterns(requirement),
                       requirement.description[0] ? requirement.description : nullptr, completion);
     }
 }
@@ -205,12 +203,12 @@ void zel_mod_file_pick(launcher_context *ctx, const char *package, const char *f
 void zel_mod_file_pick_next(launcher_context *ctx, const char *package, const char *feature,
                             int start) {
     const ModProvider *provider = ctx ? ctx->mod_provider : nullptr;
-    if (!provider || !provider->file_count || !provider->get_file) return;
-    int count = provider->file_count(provider->user, package, feature);
+    if (!provider || !package || !feature) return;
+    int count = zel_mod_count(provider, &ModProvider::file_count, package, feature);
     for (int i = start < 0 ? 0 : start; i < count; i++) {
         ModFileRequirement requirement;
-        memset(&requirement, 0, sizeof requirement);
-        if (!provider->get_file(provider->user, package, feature, i, &requirement)) continue;
+        if (!zel_mod_get(provider, &ModProvider::get_file, &requirement, package, feature, i))
+            continue;
         if (!requirement.required || requirement.path[0]) continue;
         std::string package_id = package, feature_id = feature, name = requirement.display_name;
         zel_mod_file_pick(
@@ -226,41 +224,38 @@ void zel_mod_file_pick_next(launcher_context *ctx, const char *package, const ch
     }
 }
 
-bool zel_mod_feature_is_restricted(launcher_context *ctx, const ModFeature &feature) {
-    return feature.badge_kind != 0 && ctx && ctx->mod_provider &&
-           ctx->mod_provider->restricts_badged;
+bool zel_mod_feature_is_restricted(const ModProvider *provider, const ModFeature *feature) {
+    return provider && feature && feature->restricted_marker && provider->restricts_badged;
 }
 
 bool mods_disable_all(launcher_context *ctx) {
     const ModProvider *p = ctx ? ctx->mod_provider : nullptr;
     if (!p || !p->feature_count || !p->get_feature || !p->set_feature_enabled) return false;
-    int count = p->feature_count(p->user);
-    std::vector<ModFeature> features((size_t)(count > 0 ? count : 0));
+    int count = zel_mod_count(p, &ModProvider::feature_count);
+    std::vector<ModFeature> features((size_t)count);
     for (int i = 0; i < count; i++) {
-        memset(&features[(size_t)i], 0, sizeof(ModFeature));
-        if (!p->get_feature(p->user, i, &features[(size_t)i])) {
-            zel_copy(ctx->status, mod_error(p));
+        if (!zel_mod_get(p, &ModProvider::get_feature, &features[(size_t)i], i)) {
+            zel_copy(ctx->status, zel_mod_error_text(p).c_str());
             return false;
         }
     }
     std::vector<int> switched;
     for (int i = 0; i < count; i++) {
         const ModFeature &f = features[(size_t)i];
-        if (!f.enabled || zel_mod_feature_is_restricted(ctx, f)) continue;
-        if (!p->set_feature_enabled(p->user, f.package_id, f.feature_id, 0)) {
-            const char *kept_text = p->last_error ? provider_text(p->last_error(p->user)) : nullptr;
-            std::string kept = kept_text ? kept_text : "";
+        if (!f.enabled || zel_mod_feature_is_restricted(p, &f)) continue;
+        if (!zel_mod_act(p, &ModProvider::set_feature_enabled, f.package_id, f.feature_id, 0)) {
+            std::string kept = zel_mod_last_error(p);
             for (auto it = switched.rbegin(); it != switched.rend(); ++it) {
                 const ModFeature &back = features[(size_t)*it];
-                p->set_feature_enabled(p->user, back.package_id, back.feature_id, back.enabled);
+                zel_mod_act(p, &ModProvider::set_feature_enabled, back.package_id,
+                            back.feature_id, back.enabled);
             }
-            zel_copy(ctx->status, !kept.empty() ? kept.c_str() : mod_error(p));
+            zel_copy(ctx->status, !kept.empty() ? kept.c_str() : zel_mod_error_text(p).c_str());
             return false;
         }
         switched.push_back(i);
     }
-    if (ctx->needs_bios && ctx->desc && (ctx->desc->bios_verify || ctx->desc->bios_verify_simple))
-        verify_bios(ctx);
+    if (zel_bios_host_verifies(ctx)) verify_bios(ctx);
     zel_copy(ctx->status, "All mod features disabled. Changes apply on PLAY.");
     return true;
 }

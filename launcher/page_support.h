@@ -12,6 +12,7 @@
 
 struct launcher_context;
 struct ThemePalette;
+struct ModProvider;
 
 void zel_netplay_network_settings(launcher_context *ctx);
 void zel_netplay_host_lobby(launcher_context *ctx);
@@ -42,7 +43,13 @@ void zel_mod_file_pick(launcher_context *ctx, const char *package, const char *f
                        std::function<void(const char *path, bool ok)> continuation);
 void zel_mod_file_pick_next(launcher_context *ctx, const char *package, const char *feature,
                             int start);
-bool zel_mod_feature_is_restricted(launcher_context *ctx, const ModFeature &feature);
+// A folder is asked for ("directory" or "folder"), else a file over these
+// patterns.
+bool zel_mod_requirement_is_folder(const ModFileRequirement &requirement);
+std::vector<std::string> zel_mod_requirement_patterns(const ModFileRequirement &requirement);
+// The feature carries the restricted marker and the provider restricts such
+// features (disable-all leaves them alone).
+bool zel_mod_feature_is_restricted(const ModProvider *provider, const ModFeature *feature);
 bool mods_disable_all(launcher_context *ctx);
 bool draw_sign_in_panel(launcher_context *ctx, const ThemePalette *palette);
 bool zel_shortcut_pad_column_shown(const launcher_context *ctx);

@@ -26,19 +26,6 @@ const char *media_noun(const launcher_context *ctx) {
 
 bool disc_mode(const launcher_context *ctx) { return zel_disc_count(ctx) > 0; }
 
-// The patterns of the game-file picker: the description's, else the
-// profile's.
-void game_patterns(const launcher_context *ctx, const char *const **patterns, int *count,
-                   const char **description) {
-    *patterns = ctx->content_patterns;
-    *count = ctx->content_pattern_count;
-    *description = ctx->content_description;
-    if (*count > 0 || !ctx->profile) return;
-    *patterns = ctx->profile->file_patterns;
-    *count = ctx->profile->file_pattern_count;
-    *description = ctx->profile->file_description;
-}
-
 bool accepts_sbi(const launcher_context *ctx) {
     return desc_value(ctx, &LauncherDescription::sbi_select) != nullptr;
 }
@@ -112,7 +99,7 @@ void browse_buttons(launcher_context *ctx, const ThemePalette *palette) {
     const char *const *patterns;
     int count;
     const char *description;
-    game_patterns(ctx, &patterns, &count, &description);
+    zel_game_file_patterns(ctx, &patterns, &count, &description);
     const char *sbi = accepts_sbi(ctx) ? " / SBI" : "";
     int slot = -1;
     char label[128], title[128];
@@ -219,6 +206,19 @@ void zel_draw_rom_patch_row(launcher_context *ctx, const ThemePalette *palette) 
                       });
     ImGui::SameLine();
     if (ui::Button(with_id("Clear", "patch").text)) zel_rom_patch_clear(ctx);
+}
+
+void zel_game_file_patterns(const launcher_context *ctx, const char *const **patterns, int *count,
+                            const char **description) {
+    const char *unused;
+    if (!description) description = &unused;
+    *patterns = ctx->content_patterns;
+    *count = ctx->content_pattern_count;
+    *description = ctx->content_description;
+    if (*count > 0 || !ctx->profile) return;
+    *patterns = ctx->profile->file_patterns;
+    *count = ctx->profile->file_pattern_count;
+    *description = ctx->profile->file_description;
 }
 
 void zel_pick_named_game_file(launcher_context *ctx, const char *noun,

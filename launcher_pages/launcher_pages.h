@@ -5,12 +5,14 @@
 // and binding stores. All run on the UI thread, inside a launcher frame.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <string>
 
 struct launcher_context;
 struct ThemePalette;
+struct ModLink;
 
 // Fills the launcher core's page, screen and predicate slots with this
 // library's pages. Called once by whoever starts the launcher.
@@ -80,5 +82,50 @@ void zel_draw_rom_patch_row(launcher_context *ctx, const ThemePalette *palette);
 // the game file.
 void zel_pick_named_game_file(launcher_context *ctx, const char *noun,
                               const char *const *patterns, int count, int slot);
+// The game-file picker's patterns: the description's, else the profile's
+// (description may be null).
+void zel_game_file_patterns(const launcher_context *ctx, const char *const **patterns, int *count,
+                            const char **description);
 // Lower-cased byte by byte (ASCII letters only).
 std::string zel_to_lower_string(const std::string &text);
+
+// System page and the BIOS dialogs.
+void zel_draw_system_page(launcher_context *ctx, const ThemePalette *palette);
+void zel_draw_bios_row(launcher_context *ctx, const ThemePalette *palette);
+void zel_draw_bios_switch_dialog(launcher_context *ctx, const ThemePalette *palette);
+void zel_draw_bios_not_ready_dialog(launcher_context *ctx, const ThemePalette *palette);
+// The settings screen shows the system page: the host names a BIOS, or the
+// profile is gba or psx.
+bool zel_system_page_visible(launcher_context *ctx);
+
+// Media pages.
+void zel_draw_memory_card_page(launcher_context *ctx, const ThemePalette *palette, int slot);
+void zel_draw_pak_slot_card(launcher_context *ctx, const ThemePalette *palette, int player,
+                            float width);
+void zel_draw_save_card(launcher_context *ctx, const ThemePalette *palette);
+void zel_draw_solar_page(launcher_context *ctx, const ThemePalette *palette);
+
+// First-run set-up wizard, its disc locator and the job progress overlay.
+// The wizard slot is drawn every frame: it polls the prepare job, and
+// shows the overlay over the launcher while a job runs without it.
+void zel_draw_setup_wizard(launcher_context *ctx, const ThemePalette *palette);
+void zel_draw_setup_discs(launcher_context *ctx, const ThemePalette *palette);
+void zel_draw_setup_progress(launcher_context *ctx, const ThemePalette *palette);
+// Why "Continue to launcher" is disabled, in the order the checks run.
+void zel_setup_blocked_reason(const launcher_context *ctx, char *out, size_t size);
+// The host's addresses behind "Open pellvor-toolchains releases" and "Open
+// redumper" (empty: the buttons are disabled).
+void launcher_pages_set_setup_addresses(const char *toolchain_releases, const char *dump_tool);
+
+// The Mods screen (LauncherScreen 4) and the checks PLAY runs with mods.
+void zel_draw_mods_page(launcher_context *ctx, const ThemePalette *palette);
+// "by: " and the author text, each occurrence of a link's name (the
+// earliest first) drawn as its link.
+void zel_draw_author_line(const char *text, const ModLink *links, int count,
+                          const ThemePalette *palette);
+// Only these addresses of a mod's manifest open on a click: "http:" and
+// "https:" (any other stays text, the address in its tooltip).
+bool zel_is_web_address(const char *address);
+// The provider's game check and, when the host verifies a BIOS, the BIOS
+// check; false (with the reason in the status text) when either fails.
+bool zel_mods_check_before_play(launcher_context *ctx);

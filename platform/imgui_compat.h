@@ -180,6 +180,21 @@ inline void IndeterminateProgressBar(const ImVec2 &size_arg) {
                                         style.FrameRounding);
 }
 
+// A text that acts as a link (no TextLink here): drawn in `colour`,
+// underlined while hovered, with the hand cursor; true when clicked. What a
+// click opens is the caller's.
+inline bool TextLink(const char *text, const ImVec4 &colour) {
+    ImGui::TextColored(colour, "%s", text);
+    bool hovered = ImGui::IsItemHovered();
+    if (hovered) {
+        ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+        ImGui::GetWindowDrawList()->AddLine(ImVec2(min.x, max.y - 1.0f), ImVec2(max.x, max.y - 1.0f),
+                                            ImGui::GetColorU32(colour), 1.0f);
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    }
+    return hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left);
+}
+
 // Keeps the navigation cursor drawn even after mouse input; call after
 // NewFrame.
 inline void KeepNavCursorVisible() { GImGui->NavDisableHighlight = false; }

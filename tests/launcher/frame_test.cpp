@@ -206,7 +206,7 @@ struct FakeMods {
     };
     struct Feature {
         std::string package, id;
-        int enabled, badge;
+        int enabled, restricted;
         std::vector<File> files;
     };
     std::vector<Feature> features;
@@ -230,7 +230,8 @@ int mod_get_feature(void *, int index, ModFeature *out) {
     snprintf(out->package_id, sizeof out->package_id, "%s", f.package.c_str());
     snprintf(out->feature_id, sizeof out->feature_id, "%s", f.id.c_str());
     out->enabled = f.enabled;
-    out->badge_kind = f.badge;
+    out->restricted_marker = f.restricted;
+    out->badge_kind = 2; // the badge alone restricts nothing: the marker does
     return 1;
 }
 int mod_set_enabled(void *, const char *package, const char *feature, int enabled) {
@@ -339,7 +340,7 @@ TEST(PageSupport, DisableAll) {
     EXPECT_TRUE(mods_disable_all(ctx.get()));
     EXPECT_STREQ(ctx->status, "All mod features disabled. Changes apply on PLAY.");
     EXPECT_EQ(mods.features[0].enabled, 0);
-    EXPECT_EQ(mods.features[1].enabled, 1); // badged and restricted: kept
+    EXPECT_EQ(mods.features[1].enabled, 1); // restricted: kept
     EXPECT_EQ(mods.features[3].enabled, 0);
 
     // The third switch fails: the first two go back on, the text is shown.

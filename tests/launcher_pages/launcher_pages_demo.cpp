@@ -3,16 +3,20 @@
 // real window, for the tests under Xvfb and for looking at the pages.
 //
 //   launcher_pages_demo [--profile ID] [--rom PATH] [--fds] [--screen N] [--home DIR]
-//                       [--netplay lobbies|room]
+//                       [--mods] [--setup] [--netplay lobbies|room]
 //
 // --profile names a console preset ("nes", this title's, by default; "psx",
 // "gba", ...), --fds describes a disk image instead of a cartridge, --screen
 // starts on that LauncherScreen, --home is the folder that stands for the
 // program's own (assets, remembered paths, the settings and the window size
-// file), so that a run writes nothing beside the program. --netplay hands
-// the launcher the tests' recording netplay provider with a scene: the lobby
-// list of an online server, or a room the player hosts (the frame moves to
-// the room by itself). With
+// file), so that a run writes nothing beside the program. --mods hands the
+// launcher the tests' recording mod provider with its sample (groups,
+// badges, warnings, files, options, a load error); --setup opens the
+// first-run set-up wizard on the first frame; --fds also names the
+// "FDS BIOS" the disk system needs (its row on the settings screen).
+// --netplay hands the launcher the tests' recording netplay provider with a
+// scene: the lobby list of an online server, or a room the player hosts
+// (the frame moves to the room by itself). With
 // VXN_PRINT_ITEMS=1 every frame whose controls changed prints them, one
 // line each: kind, "label", the rectangle in window coordinates (what
 // VXN_SCRIPT's click: takes) and whether it is enabled. Prints
@@ -33,9 +37,11 @@
 #include "launcher/launcher_context.h"
 #include "launcher/launcher_run.h"
 #include "launcher/launcher_settings.h"
+#include "launcher/screen_hooks.h"
 #include "launcher/ui_probe.h"
 #include "launcher_pages/launcher_pages.h"
 #include "tests/common/x11_leak_check.h"
+#include "tests/launcher_pages/fake_mod_provider.h"
 #include "tests/launcher_pages/fake_netplay_provider.h"
 #include "tests/launcher/model_fixture.h"
 
@@ -56,6 +62,18 @@ void game_page(launcher_context *ctx, const ThemePalette *palette, bool borderle
         start_screen = -1;
     }
     real_game_page(ctx, palette, borderless);
+}
+
+bool open_setup = false;
+void (*real_setup_wizard)(launcher_context *, const ThemePalette *);
+
+// The real wizard slot, which opens the wizard once when asked.
+void setup_wizard(launcher_context *ctx, const ThemePalette *palette) {
+    if (open_setup) {
+        ctx->setup.wizard_open = 1;
+        open_setup = false;
+    }
+    real_setup_wizard(ctx, palette);
 }
 
 std::vector<std::string> frame_items, printed_items;
@@ -99,7 +117,7 @@ bool digest_from_hex(const char *hex) {
 int main(int argc, char **argv) {
     keep_x_libraries_loaded();
     std::string profile = "nes", rom, home;
-    bool fds = false;
+    bool fds = false, mods = false;
     std::string netplay;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
@@ -116,6 +134,10 @@ int main(int argc, char **argv) {
             netplay = argv[++i];
         else if (arg == "--fds")
             fds = true;
+        else if (arg == "--mods")
+            mods = true;
+        else if (arg == "--setup")
+            open_setup = true;
         else {
             fprintf(stderr, "launcher_pages_demo: unknown option %s\n", argv[i]);
             return 2;
@@ -137,6 +159,18 @@ int main(int argc, char **argv) {
         fprintf(stderr, "launcher_pages_demo: unknown profile %s\n", profile.c_str());
         return 2;
     }
+    if (profile == "gba") desc.solar_page = 1; // this host has the light sensor
+    if (profile == "psx") {
+        // This host reads memory cards: any card shows its first three
+        // blocks in use.
+        desc.memcard_callback_present = 1;
+        desc.memcard_probe = [](const char *, MemcardProbe *out) {
+            *out = MemcardProbe{};
+            out->formatted = 1;
+            out->block_used[0] = out->block_used[1] = out->block_used[2] = 1;
+            return true;
+        };
+    }
     desc.title = build_identity.product_title;
     desc.credits = "Launcher pages demo.";
     if (digest_from_hex(build_identity.rom_stripped_sha256)) {
@@ -150,6 +184,19 @@ int main(int argc, char **argv) {
         desc.content_patterns = disk_patterns;
         desc.content_pattern_count = 2;
         desc.content_description = "Famicom Disk System image (.fds, .qd)";
+        static const char *const bios_patterns[] = {"*.rom", "*.bin"};
+        desc.needs_bios = 1;
+        desc.bios_noun = "FDS BIOS";
+        desc.bios_patterns = bios_patterns;
+        desc.bios_pattern_count = 2;
+        desc.bios_description = "FDS BIOS (disksys.rom)";
+    }
+    static FakeModProvider fake_mods;
+    static ModProvider mod_provider;
+    if (mods) {
+        fake_mods.fill_sample();
+        mod_provider = fake_mods.table();
+        desc.mod_provider = &mod_provider;
     }
     desc.config_path = config_path.empty() ? nullptr : config_path.c_str();
     static FakeNetplay fake;
@@ -168,6 +215,10 @@ int main(int argc, char **argv) {
     real_game_page = pages.game_page;
     pages.game_page = game_page;
     launcher_register_page_hooks(&pages);
+    LauncherScreenHooks screens = *launcher_screen_hooks();
+    real_setup_wizard = screens.setup_wizard;
+    screens.setup_wizard = setup_wizard;
+    launcher_register_screen_hooks(&screens);
     const char *print = getenv("VXN_PRINT_ITEMS");
     if (print && strcmp(print, "1") == 0) ui_probe_install(print_probe, nullptr);
 

@@ -3,6 +3,7 @@
 // goes. Tests skip with a clear message when Xvfb is not installed.
 #pragma once
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -52,9 +53,16 @@ class XvfbDisplay {
                 display_ = ":" + std::string(number, strcspn(number, "\n"));
             }
         }
-        close(fds[0]);
+        // The read end stays open while the server runs: the server writes
+        // its number and then, in a second write, the line's end; with the
+        // pipe closed after the first, that write fails and the server stops
+        // ("Cannot write display number"), and another test's server may
+        // then take the number this test's programs connect to.
+        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+        number_fd_ = fds[0];
     }
     ~XvfbDisplay() {
+        if (number_fd_ >= 0) close(number_fd_);
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
@@ -63,5 +71,6 @@ class XvfbDisplay {
 
   private:
     pid_t pid_ = -1;
+    int number_fd_ = -1;
     std::string display_;
 };
