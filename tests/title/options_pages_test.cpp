@@ -52,8 +52,10 @@ TEST_F(OptionsPages, AudioVolumeStepsAndClamps) {
 TEST_F(OptionsPages, GraphicsValuesAndTheirLimits) {
     ctx->cfg.target_fps = 75;
     ctx->cfg.frame_mode = 9;
-    ctx->cfg.visual_filter = 0;
+    ctx->cfg.visual_filter = 7;
     open_page(3);
+    EXPECT_EQ(ctx->cfg.visual_filter, 0) << "a filter outside 0..4 is reset";
+    EXPECT_EQ(value_at(632), "NINGUNO");
     EXPECT_EQ(value_at(504), "60") << "a limit outside the list counts as 60";
     EXPECT_EQ(ctx->cfg.frame_mode, 0) << "a style outside 0..4 is reset";
     EXPECT_EQ(value_at(568), "NO");
