@@ -94,11 +94,16 @@ FrameBorder frame_border_fit(int ow, int oh, int pw, int ph, int mode) {
     o.y = (oh - o.h) / 2;
 
     const int side = min_int(o.w, o.h);
-    int m = side >= 3 ? min_int((side - 1) / 2, max_int(1, (o.h + 45) / 90)) : 0;
-    if (frame_mode_shaded(mode) && m > 0) m = min_int(m + o.h / 29, (side - 1) / 2);
+    const int m = frame_border_width(
+        o, side >= 3 ? min_int((side - 1) / 2, max_int(1, (o.h + 45) / 90)) : 0, mode);
     b.width = m;
     b.inner = shrink(o, m);
     return b;
+}
+
+int frame_border_width(FrameRect o, int plain, int mode) {
+    if (!frame_mode_shaded(mode) || plain <= 0) return plain;
+    return min_int(plain + o.h / 29, (min_int(o.w, o.h) - 1) / 2);
 }
 
 uint32_t frame_shade(uint32_t c, int k, uint32_t t) {

@@ -65,6 +65,11 @@ FrameRect fit_rect(FrameRect area, int picture_width, int picture_height, bool i
 // rectangle) and the inner rectangle. An empty output gives all zeros.
 FrameBorder frame_border_fit(int ow, int oh, int pw, int ph, int mode);
 
+// The border width of `mode` over an outer rectangle whose plain width
+// (mode 0's) is `plain`: the shaded modes add a twenty-ninth of the height,
+// never past half the rectangle; the others keep `plain`.
+int frame_border_width(FrameRect outer, int plain, int mode);
+
 // The channels of `colour` mixed with those of `toward` (both 0xRRGGBB):
 // (channel x k + toward x (256 - k)) / 256, truncated.
 uint32_t frame_shade(uint32_t colour, int k, uint32_t toward);

@@ -135,6 +135,11 @@ void zel_draw_run_ahead_row(launcher_context *ctx, const ThemePalette *palette) 
     zel_ctx_set_run_ahead(ctx, value);
 }
 
+const ZelOption *zel_window_scale_options(int *count) {
+    if (count) *count = (int)(sizeof kWindowScales / sizeof kWindowScales[0]);
+    return kWindowScales;
+}
+
 void zel_draw_window_scale_row(launcher_context *ctx, const ThemePalette *palette) {
     if (!ctx) return;
     int current = ctx->cfg.window_scale <= 0 ? 1 : ctx->cfg.window_scale;

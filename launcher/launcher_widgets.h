@@ -33,6 +33,8 @@ float zel_row_label_at(const char *text, const ThemePalette *palette, float cont
 // A labelled combo over a table: the chosen value, or `current`.
 int zel_row_combo(const char *label, const ThemePalette *palette, const char *id,
                   const ZelOption *table, int count, int current, float width);
+// The window scales 1x..8x as a combo's table.
+const ZelOption *zel_window_scale_options(int *count);
 void zel_draw_run_ahead_row(launcher_context *ctx, const ThemePalette *palette);
 void zel_draw_window_scale_row(launcher_context *ctx, const ThemePalette *palette);
 // "-", the value and unit, "+": true with -5 or +5 in `delta` on a click.

@@ -13,16 +13,18 @@ struct launcher_context;
 struct ThemePalette;
 
 // The title's menu state, kept by the UI back end across the frames of one
-// launcher run (zeroed at its start) and handed to the title's screens.
+// launcher run (zeroed at its start) and handed to the title's screens. The
+// title's record, in the title's own field order; it is declared here
+// because the back end holds it (and reads the options page by name).
 struct GameMenuState {
-    int32_t options_page; // 0: no options page open
-    int32_t title_screen;
+    int32_t title_screen; // 0 main menu, 1 and 2 the mode lists, 3 the credits
     int32_t main_focus;
     uint8_t main_focus_request;
+    int32_t options_page; // 0: the options list (no page open)
     int32_t options_focus;
     uint8_t options_focus_request;
-    uint8_t input_busy;
-    int32_t edited_colour;
+    uint8_t input_busy; // a capture ran or a popup was open in the previous frame
+    int32_t edited_colour; // the colour editor's colour before the edit
     float hue;
     float saturation;
     float value;

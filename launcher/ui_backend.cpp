@@ -11,6 +11,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "host/frame_geometry.h"
 #include "launcher/asset_paths.h"
 #include "launcher/automation_script.h"
 #include "launcher/binding_capture.h"
@@ -389,6 +390,23 @@ void zel_route_events(EventRouteState *state, const EventRouteSetup &setup,
     }
 }
 
+void zel_take_frame_events(std::vector<SDL_Event> *queue, std::vector<SDL_Event> *frame) {
+    std::vector<int> changed;
+    size_t taken = 0;
+    for (; taken < queue->size(); taken++) {
+        const SDL_Event &e = (*queue)[taken];
+        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+            const int code = (int)e.key.keysym.scancode;
+            bool seen = false;
+            for (int c : changed) seen = seen || c == code;
+            if (seen) break;
+            changed.push_back(code);
+        }
+        frame->push_back(e);
+    }
+    queue->erase(queue->begin(), queue->begin() + (std::ptrdiff_t)taken);
+}
+
 LivePictureLayout zel_live_picture_layout(int tw, int th, int frame_mode, bool integer_scale,
                                           int visual_filter) {
     LivePictureLayout layout{};
@@ -399,11 +417,9 @@ LivePictureLayout zel_live_picture_layout(int tw, int th, int frame_mode, bool i
         rx = layout.fit.inner_x, ry = layout.fit.inner_y;
         rw = layout.fit.inner_w, rh = layout.fit.inner_h;
         int t = layout.fit.thickness;
-        if (frame_mode >= 2 && frame_mode <= 4 && t > 0) {
+        if (frame_mode_shaded(frame_mode) && t > 0) {
             int w = layout.fit.w, h = layout.fit.h;
-            int m = (w < h ? w : h) - 1;
-            m /= 2;
-            if (t + h / 29 < m) m = t + h / 29;
+            int m = frame_border_width({layout.fit.x, layout.fit.y, w, h}, t, frame_mode);
             layout.fit.thickness = m;
             layout.fit.inner_x = layout.fit.x + m;
             layout.fit.inner_y = layout.fit.y + m;
@@ -490,7 +506,7 @@ int backend_run(PlatformWindow *window, launcher_context *ctx, const ThemePalett
     GameMenuState menu_state{};
     EventRouteState route{};
     std::vector<uint8_t> staging;
-    std::vector<SDL_Event> events;
+    std::vector<SDL_Event> events, queued, this_frame;
     float font_scale = -1;
     bool fonts_marked = false, first_swap = false;
     int frames = 0;
@@ -523,7 +539,10 @@ int backend_run(PlatformWindow *window, launcher_context *ctx, const ThemePalett
         zel_route_events(&route, setup, events, &routed);
         for (size_t i = 0; i < routed.hook_types.size(); i++)
             ctx->input_hook(routed.hook_types[i], routed.hook_scancodes[i]);
-        for (const SDL_Event &e : routed.to_imgui) ImGui_ImplSDL2_ProcessEvent(&e);
+        queued.insert(queued.end(), routed.to_imgui.begin(), routed.to_imgui.end());
+        this_frame.clear();
+        zel_take_frame_events(&queued, &this_frame);
+        for (const SDL_Event &e : this_frame) ImGui_ImplSDL2_ProcessEvent(&e);
         if (routed.close) {
             if (job.busy)
                 job.close_requested = true;

@@ -52,6 +52,13 @@ struct EventRouteResult {
 void zel_route_events(EventRouteState *state, const EventRouteSetup &setup,
                       std::vector<SDL_Event> &events, EventRouteResult *result);
 
+// Dear ImGui 1.86 reads keys as held states once a frame, so a key that
+// goes down and up within one frame (a quick tap, the automation's key
+// command, two taps in a row) would be seen once or not at all. Each frame
+// takes the queued events in order up to the first key event of a key this
+// frame has already changed; the rest wait in `queue` for the next frame.
+void zel_take_frame_events(std::vector<SDL_Event> *queue, std::vector<SDL_Event> *frame);
+
 // Where the title's 256 x 240 picture goes in a frame buffer of the given
 // size (pixels), and how it is sampled.
 struct LivePictureLayout {

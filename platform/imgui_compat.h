@@ -55,6 +55,12 @@ inline bool IsGamepadDpadPressed(ImGuiNavInput input, bool repeat) {
     return ImGui::IsNavInputTest(input, repeat ? ImGuiInputReadMode_Repeat : ImGuiInputReadMode_Pressed);
 }
 
+// A pad button's navigation input going down this frame (1.86 keeps how
+// long each has been held: 0 on the frame it goes down).
+inline bool NavInputPressed(ImGuiNavInput input) {
+    return ImGui::GetIO().NavInputsDownDuration[input] == 0.0f;
+}
+
 // Gives the last item keyboard focus (the newer SetKeyboardFocusHere
 // focuses any item; 1.86's only text fields), with the focus cursor shown.
 inline void FocusLastItem() {
@@ -62,6 +68,9 @@ inline void FocusLastItem() {
     ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
     g.NavDisableHighlight = false;
 }
+
+// Whether any item holds keyboard focus (1.86 keeps it as the nav id).
+inline bool AnyItemFocused() { return ImGui::GetCurrentContext()->NavId != 0; }
 
 // Child windows: a border flag in place of ImGuiChildFlags_Border.
 inline bool BeginChild(const char *id, const ImVec2 &size, bool border, ImGuiWindowFlags flags = 0) {
@@ -193,6 +202,13 @@ inline void KeepNavCursorVisible() { GImGui->NavDisableHighlight = false; }
 // Whether a named key went down this frame (keys are user indexes here).
 inline bool IsNamedKeyPressed(ImGuiKey key, bool repeat = false) {
     return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), repeat);
+}
+
+// Enter on the focused last item: the newer library activates buttons with
+// Enter, 1.86 only with Space (its Enter is the text-input key).
+inline bool LastItemEntered() {
+    return ImGui::IsItemFocused() && (IsNamedKeyPressed(ImGuiKey_Enter) ||
+                                      IsNamedKeyPressed(ImGuiKey_KeyPadEnter));
 }
 
 // Fonts are rasterised at size x scale, and drawn at 1 / scale, for a

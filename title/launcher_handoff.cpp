@@ -23,15 +23,21 @@
 #include "title/handoff_settings.h"
 #include "title/launcher_preview.h"
 
-const char *const handoff_credits =
-    "Quarle Duon 1979 Nubrix: versión nativa de Velmorant.\n\n"
-    "El juego original, Zorbo Duon. (1979), es de sus autores, a quienes pertenecen todos sus "
-    "derechos. Para jugar necesitas tu propia copia de la ROM: el juego no incluye su código; "
-    "se prepara en tu equipo a partir de ella.\n\n"
-    "Hecho con SDL2, Dear ImGui, Clang y LLVM, cc65, OpenSSL, stb, FreeType y las fuentes "
-    "DejaVu, Lato y Noto, gracias a sus autores.\n\n"
-    "Velmorant es un proyecto independiente, sin relación con los autores del juego ni con los "
-    "fabricantes de la consola.";
+// One short line each (the title menu draws them centred, one under the
+// other, between the header and its back row); the lines the menu's
+// English table knows come out in English.
+const char *const handoff_credits = "Port desarrollado por\n"
+                                    "Velmorant\n"
+                                    "\n"
+                                    "Juego original: Zorbo Duon.\n"
+                                    "\n"
+                                    "Herramientas utilizadas\n"
+                                    "SDL2, Dear ImGui, Clang, LLVM\n"
+                                    "cc65, OpenSSL, stb, FreeType\n"
+                                    "\n"
+                                    "Proyecto independiente\n"
+                                    "no\n"
+                                    "afiliado a Nintendo";
 
 namespace {
 

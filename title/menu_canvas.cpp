@@ -45,7 +45,15 @@ bool right_pressed() {
            imgui_compat::IsGamepadDpadPressed(ImGuiNavInput_DpadRight, true);
 }
 
+MenuTextObserver text_observer = nullptr;
+void *text_observer_user = nullptr;
+
 } // namespace
+
+void menu_canvas_observe_text(MenuTextObserver observer, void *user) {
+    text_observer = observer;
+    text_observer_user = user;
+}
 
 MenuCanvas menu_canvas_fit(float x, float y, float width, float height, ImDrawList *draw_list,
                            ImFont *font, int language) {
@@ -76,7 +84,16 @@ float menu_canvas_text(const MenuCanvas *canvas, const char *text, float x, floa
     canvas->draw_list->AddText(font, font_size,
                                ImVec2(snap(at.x, fb.x), snap(at.y - extent.y * 0.5f, fb.y)), colour,
                                shown);
+    if (text_observer) text_observer(text_observer_user, shown, left, y, size);
     return left;
+}
+
+float menu_canvas_text_width(const MenuCanvas *canvas, const char *text, float size) {
+    if (canvas->scale <= 0) return 0;
+    char shown[TEXT_CHARS];
+    menu_translate_into(shown, sizeof shown, canvas->language, text);
+    return canvas_font(canvas)->CalcTextSizeA(size * canvas->scale, FLT_MAX, 0.0f, shown).x /
+           canvas->scale;
 }
 
 void draw_menu_text(const MenuCanvas *canvas, const char *text, float x, float y, bool arrow,
@@ -143,11 +160,12 @@ bool menu_row_hit(MenuRow *row, const char *label, float y, bool enabled, float 
     if (width < 1) width = 1;
     if (height < 1) height = 1;
     ImGui::BeginDisabled(!enabled);
-    const bool clicked = ImGui::InvisibleButton(label, ImVec2(width, height));
+    bool clicked = ImGui::InvisibleButton(label, ImVec2(width, height));
     if (enabled && row->focus_request) {
         imgui_compat::FocusLastItem();
         row->focus_request = false;
     }
+    clicked = clicked || imgui_compat::LastItemEntered();
     ImGui::EndDisabled();
     row->focused = enabled && ImGui::IsItemFocused();
     return clicked && enabled && row->input_enabled;
@@ -191,7 +209,9 @@ int draw_menu_list(const MenuCanvas *canvas, const char *const *texts, int count
         ImGui::SetCursorScreenPos(menu_canvas_point(canvas, 36, y - 16));
         ImGui::PushID(i);
         const float scale = canvas->scale > 0 ? canvas->scale : 1;
-        if (ImGui::InvisibleButton("##menu_row", ImVec2(888 * scale, 32 * scale))) clicked = i;
+        if (ImGui::InvisibleButton("##menu_row", ImVec2(888 * scale, 32 * scale)) ||
+            imgui_compat::LastItemEntered())
+            clicked = i;
         if (*focus_request && i == *focus) imgui_compat::FocusLastItem();
         if (ImGui::IsItemFocused()) *focus = i;
         ImGui::PopID();

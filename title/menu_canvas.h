@@ -42,6 +42,14 @@ ImVec2 menu_canvas_point(const MenuCanvas *canvas, float x, float y);
 // Returns the left edge in canvas units.
 float menu_canvas_text(const MenuCanvas *canvas, const char *text, float x, float y, ImU32 colour,
                        float align, float size);
+// Test seam: called with every text the canvas draws (as shown, after the
+// translation), its left edge and centre line in canvas units and its size;
+// null: none.
+typedef void (*MenuTextObserver)(void *user, const char *text, float left, float y, float size);
+void menu_canvas_observe_text(MenuTextObserver observer, void *user);
+
+// The width in canvas units of the translated text at font size `size`.
+float menu_canvas_text_width(const MenuCanvas *canvas, const char *text, float size);
 // White text of size 32, with the selection arrow before it when `arrow`.
 void draw_menu_text(const MenuCanvas *canvas, const char *text, float x, float y, bool arrow,
                     float align);

@@ -1,5 +1,6 @@
 #include "title/menu_texts.h"
 
+#include <SDL.h>
 #include <string.h>
 
 namespace {
@@ -212,4 +213,90 @@ std::string menu_translate(int language, std::string_view text) {
 const MenuTranslation *menu_translations(size_t *count) {
     if (count) *count = sizeof translations / sizeof translations[0];
     return translations;
+}
+
+namespace {
+
+// At most `max` bytes of `text`, cut back to a character's start.
+std::string cut_whole(std::string_view text, size_t max) {
+    if (text.size() <= max) return std::string(text);
+    size_t cut = max;
+    while (cut > 0 && ((unsigned char)text[cut] & 0xC0) == 0x80) cut--;
+    return std::string(text.substr(0, cut));
+}
+
+std::string upper_ascii(std::string_view text) {
+    std::string out(text);
+    for (char &c : out)
+        if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
+    return out;
+}
+
+const int SHORT_NAME_BYTES = 7;
+
+} // namespace
+
+std::string menu_truncate(std::string_view text, size_t max_bytes) {
+    std::string upper = upper_ascii(text);
+    if (upper.size() <= max_bytes) return upper;
+    return cut_whole(upper, max_bytes > 0 ? max_bytes - 1 : 0) + "\xE2\x80\xA6";
+}
+
+std::string short_key_name(int scancode) {
+    struct Short {
+        int scancode;
+        const char *name;
+    };
+    static const Short names[] = {
+        {SDL_SCANCODE_RETURN, "ENTER"},   {SDL_SCANCODE_ESCAPE, "ESC"},
+        {SDL_SCANCODE_BACKSPACE, "RETRO."}, {SDL_SCANCODE_RIGHT, "DER"},
+        {SDL_SCANCODE_LEFT, "IZQ"},       {SDL_SCANCODE_DOWN, "ABA"},
+        {SDL_SCANCODE_UP, "ARR"},         {SDL_SCANCODE_LSHIFT, "LSHIFT"},
+        {SDL_SCANCODE_RSHIFT, "RSHIFT"},  {SDL_SCANCODE_LCTRL, "LCTRL"},
+        {SDL_SCANCODE_RCTRL, "RCTRL"},    {SDL_SCANCODE_LALT, "LALT"},
+        {SDL_SCANCODE_RALT, "RALT"},      {SDL_SCANCODE_SPACE, "ESPACIO"},
+        {SDL_SCANCODE_TAB, "TAB"},        {SDL_SCANCODE_BACKSLASH, "\\"},
+        {SDL_SCANCODE_CAPSLOCK, "BLQMAY"}, {SDL_SCANCODE_DELETE, "SUPR"},
+        {SDL_SCANCODE_INSERT, "INSERT"},  {SDL_SCANCODE_PAGEUP, "RE PAG"},
+        {SDL_SCANCODE_PAGEDOWN, "AV PAG"}, {SDL_SCANCODE_KP_ENTER, "KP ENT"},
+    };
+    if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return "-";
+    for (const Short &s : names)
+        if (s.scancode == scancode) return s.name;
+    const char *sdl = SDL_GetScancodeName((SDL_Scancode)scancode);
+    if (!sdl || !*sdl) return "-";
+    std::string name = upper_ascii(sdl);
+    // "KEYPAD 8" -> "KP 8": the keypad's keys would all cut to "KEYPAD ".
+    if (name.rfind("KEYPAD ", 0) == 0) name = "KP " + name.substr(7);
+    return cut_whole(name, SHORT_NAME_BYTES);
+}
+
+std::string pad_binding_name(int code) {
+    static const char *const buttons[] = {"A",    "B",     "X",    "Y",     "BACK",  "GUIDE",
+                                          "START", "L3",   "R3",   "LB",    "RB",    "UP",
+                                          "DOWN", "LEFT",  "RIGHT", "MISC", "P1",    "P2",
+                                          "P3",   "P4",    "TOUCH"};
+    static const char *const axes[] = {"LX", "LY", "RX", "RY", "LT", "RT"};
+    const int button_count = (int)(sizeof buttons / sizeof buttons[0]);
+    if (code <= 0) return "-";
+    if (code < 100) {
+        const int b = code - 1;
+        return b < button_count ? buttons[b] : "BTN" + std::to_string(b);
+    }
+    if (code < 1000) {
+        const int axis = (code - 100) / 2;
+        const bool positive = code % 2 != 0;
+        if (axis >= 6) return cut_whole("AX" + std::to_string(axis) + (positive ? "+" : "-"), SHORT_NAME_BYTES);
+        // The triggers only go one way.
+        if (axis >= 4) return axes[axis];
+        return std::string(axes[axis]) + (positive ? "+" : "-");
+    }
+    std::string chord;
+    const unsigned mask = (unsigned)(code - 1000);
+    for (int bit = 0; bit < 31; bit++) {
+        if (!(mask & (1u << bit))) continue;
+        if (!chord.empty()) chord += "+";
+        chord += bit < button_count ? buttons[bit] : "?";
+    }
+    return chord.empty() ? "-" : cut_whole(chord, SHORT_NAME_BYTES);
 }

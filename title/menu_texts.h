@@ -30,3 +30,17 @@ const char *menu_translate_into(char *buffer, size_t size, int language, const c
 
 // The table, in search order.
 const MenuTranslation *menu_translations(size_t *count);
+
+// Upper case byte by byte (ASCII letters); a text longer than `max_bytes`
+// is cut at max_bytes - 1 bytes, back to the start of the character there,
+// and "…" follows (so the result may be longer than max_bytes in bytes).
+std::string menu_truncate(std::string_view text, size_t max_bytes);
+
+// The binding grid's short name of a key (an SDL scancode): "-" for none,
+// the grid's own words for a few keys, else SDL's name in upper case; never
+// more than 7 characters.
+std::string short_key_name(int scancode);
+// The binding grid's short name of a controller binding_code: "-" for none,
+// a button, an axis direction ("LX-", "RT") or a chord ("A+B"); never more
+// than 7 characters.
+std::string pad_binding_name(int code);

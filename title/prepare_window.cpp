@@ -161,6 +161,8 @@ void prepare_window_open(PrepareWindow *w, SDL_Window *owner, bool show) {
     if (!show) return;
     w->owner = owner;
     w->owner_id = owner ? SDL_GetWindowID(owner) : 0;
+    w->gl_window = SDL_GL_GetCurrentWindow();
+    w->gl_context = SDL_GL_GetCurrentContext();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             throw Failure(FAILURE_RUNTIME, "No se pudo abrir la ventana de preparacion.");
@@ -241,4 +243,15 @@ void prepare_window_close(PrepareWindow *w) {
     w->window = nullptr;
     if (w->video_started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     w->video_started = false;
+    // SDL backs a software window's surface with an OpenGL texture of its
+    // own where it can (X11): that took the thread's OpenGL context away
+    // from the launcher, whose frames then drew nowhere. SDL still names
+    // the launcher's as current and would skip the same call, so the
+    // context is let go first.
+    if (w->gl_window && w->gl_context) {
+        SDL_GL_MakeCurrent(w->gl_window, nullptr);
+        SDL_GL_MakeCurrent(w->gl_window, w->gl_context);
+    }
+    w->gl_window = nullptr;
+    w->gl_context = nullptr;
 }

@@ -16,6 +16,8 @@ struct PrepareWindow {
     SDL_Renderer *renderer;
     ImGuiContext *context;
     SDL_Window *owner; // the launcher's window: its input is dropped while this one shows
+    SDL_Window *gl_window; // the OpenGL window and context current at the open, made current
+    void *gl_context;      // again at the close (the launcher draws with them)
     uint32_t window_id, owner_id;
     bool video_started;    // this window started SDL's video subsystem
     bool cancel_requested; // Escape, Return on Cancelar, a click on it, a close, a quit

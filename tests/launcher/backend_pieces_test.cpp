@@ -262,4 +262,34 @@ TEST(EventRouting, CloseEventRoundTrip) {
     SDL_Quit();
 }
 
+
+// Key events reach Dear ImGui one change of a key per frame: a tap's
+// release, and a second tap, wait for the frames after; other keys and
+// events in between keep their order.
+TEST(EventRouting, OneChangeOfAKeyPerFrame) {
+    auto up = [](SDL_Scancode key) {
+        SDL_Event e = key_down(key);
+        e.type = SDL_KEYUP;
+        return e;
+    };
+    std::vector<SDL_Event> queue = {key_down(SDL_SCANCODE_A), up(SDL_SCANCODE_B),
+                                    up(SDL_SCANCODE_A),       key_down(SDL_SCANCODE_A),
+                                    up(SDL_SCANCODE_A),       key_down(SDL_SCANCODE_C)};
+    std::vector<std::vector<SDL_Event>> frames;
+    for (int i = 0; i < 4; i++) {
+        std::vector<SDL_Event> frame;
+        zel_take_frame_events(&queue, &frame);
+        frames.push_back(frame);
+    }
+    ASSERT_EQ(frames[0].size(), 2u) << "A down, B up";
+    EXPECT_EQ(frames[0][1].key.keysym.scancode, SDL_SCANCODE_B);
+    ASSERT_EQ(frames[1].size(), 1u);
+    EXPECT_EQ(frames[1][0].type, (Uint32)SDL_KEYUP);
+    ASSERT_EQ(frames[2].size(), 1u);
+    EXPECT_EQ(frames[2][0].type, (Uint32)SDL_KEYDOWN);
+    ASSERT_EQ(frames[3].size(), 2u) << "A up, then C down";
+    EXPECT_EQ(frames[3][1].key.keysym.scancode, SDL_SCANCODE_C);
+    EXPECT_TRUE(queue.empty());
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include "launcher/gl_texture.h"
 #include "tests/common/bounded_run.h"
 #include "tests/common/temp_folder.h"
+#include "tests/launcher/loaded_image.h"
 
 namespace {
 
@@ -56,19 +57,6 @@ bool button_rect(const std::string &out, const char *label, float rect[4]) {
     for (int i = 0; i < 4; i++) rect[i] = std::stof(m[i + 1].str());
     return true;
 }
-
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    bool load(const std::string &path) {
-        uint8_t *pixels = load_image_rgba(path.c_str(), &width, &height);
-        if (!pixels) return false;
-        rgba.assign(pixels, pixels + (size_t)width * height * 4);
-        free_image(pixels);
-        return true;
-    }
-    const uint8_t *at(int x, int y) const { return &rgba[((size_t)y * width + x) * 4]; }
-};
 
 void expect_rgb(const Image &image, int x, int y, double r, double g, double b, const char *what) {
     const uint8_t *p = image.at(x, y);

@@ -2,6 +2,7 @@
 // bounded form the canvas draws with.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <string.h>
 
 #include "title/menu_texts.h"
@@ -69,6 +70,74 @@ TEST(MenuTexts, BoundedFormCutsWholeCharacters) {
     EXPECT_STREQ(menu_translate_into(eight, sizeof eight, 1, "Opciones"), "OPTIONS");
     char seven[8];
     EXPECT_STREQ(menu_translate_into(seven, sizeof seven, 1, "Salir"), "EXIT");
+}
+
+TEST(MenuTexts, TruncateCutsWholeLettersBeforeTheEllipsis) {
+    struct Case {
+        const char *text;
+        size_t max;
+        const char *expected;
+    } cases[] = {
+        {"abc", 5, "ABC"},
+        {"rshift", 6, "RSHIFT"},
+        {"rshift", 5, "RSHI\xE2\x80\xA6"},
+        // The cut at 3 bytes falls inside "\xC3\xB3" (bytes 2..3): the whole
+        // letter goes.
+        {"ab\xC3\xB3" "cd", 4, "AB\xE2\x80\xA6"},
+        {"ab\xC3\xB3" "cd", 5, "AB\xC3\xB3\xE2\x80\xA6"},
+        {"", 0, ""},
+        {"x", 0, "\xE2\x80\xA6"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string cut = menu_truncate(c.text, c.max);
+        EXPECT_EQ(cut, c.expected);
+    }
+    // The result is longer than the maximum in bytes once the ellipsis is on.
+    EXPECT_GT(menu_truncate("abcdefgh", 5).size(), 5u);
+}
+
+TEST(MenuTexts, GridNamesStayShort) {
+    struct Case {
+        int scancode;
+        const char *name;
+    } keys[] = {{0, "-"},
+                {SDL_SCANCODE_RETURN, "ENTER"},
+                {SDL_SCANCODE_ESCAPE, "ESC"},
+                {SDL_SCANCODE_BACKSPACE, "RETRO."},
+                {SDL_SCANCODE_RIGHT, "DER"},
+                {SDL_SCANCODE_LEFT, "IZQ"},
+                {SDL_SCANCODE_DOWN, "ABA"},
+                {SDL_SCANCODE_LSHIFT, "LSHIFT"},
+                {SDL_SCANCODE_RCTRL, "RCTRL"},
+                {SDL_SCANCODE_Z, "Z"},
+                {SDL_SCANCODE_KP_8, "KP 8"},
+                {-3, "-"},
+                {SDL_NUM_SCANCODES, "-"}};
+    for (const Case &c : keys) EXPECT_EQ(short_key_name(c.scancode), c.name) << c.scancode;
+    for (int code = 0; code < SDL_NUM_SCANCODES; code++) {
+        const std::string name = short_key_name(code);
+        EXPECT_GE(name.size(), 1u);
+        EXPECT_LE(name.size(), 7u) << code << " " << name;
+    }
+    struct Pad {
+        int code;
+        const char *name;
+    } pads[] = {{0, "-"},
+                {1 + SDL_CONTROLLER_BUTTON_A, "A"},
+                {1 + SDL_CONTROLLER_BUTTON_START, "START"},
+                {1 + SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "RIGHT"},
+                {1 + SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "LB"},
+                {100 + 2 * SDL_CONTROLLER_AXIS_LEFTX, "LX-"},
+                {100 + 2 * SDL_CONTROLLER_AXIS_RIGHTY + 1, "RY+"},
+                {100 + 2 * SDL_CONTROLLER_AXIS_TRIGGERRIGHT + 1, "RT"},
+                {1000 + 3, "A+B"},
+                {1000 + (1 << 9) + (1 << 10) + (1 << 6), "START+L"}};
+    for (const Pad &p : pads) EXPECT_EQ(pad_binding_name(p.code), p.name) << p.code;
+    for (int code = -2; code < 1000 + (1 << 16); code += code < 1200 ? 1 : 97) {
+        const std::string name = pad_binding_name(code);
+        EXPECT_LE(name.size(), 7u) << code << " " << name;
+    }
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "tests/common/x11_leak_check.h"
 #include "tests/host/output_text.h"
 #include "tests/host_outputs/test_files.h"
+#include "tests/title/host_child.h"
 #include "tests/window/xvfb_display.h"
 
 namespace {
@@ -38,10 +39,7 @@ TEST(HandoffWindow, TheLaunchersPagesShowThisGame) {
     fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-        setenv("DISPLAY", x.display().c_str(), 1);
-        unsetenv("SDL_VIDEODRIVER");
-        unsetenv("VELMORANT_NO_LAUNCHER");
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        child_on_display(x.display());
         // The dashboard, then the controller screen, then quit.
         setenv("VXN_SCRIPT", "wait:2;view:controller;wait:2;quit", 1);
         keep_x_libraries_loaded();

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "tests/common/child_program.h"
 #include "tests/title/game_folder.h"
+#include "tests/title/host_child.h"
 #include "tests/window/xvfb_display.h"
 
 namespace {
@@ -236,21 +237,11 @@ TEST(StartWithoutArgumentsUnderX, TheLauncherQuits) {
     fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-        setenv("DISPLAY", x.display().c_str(), 1);
-        unsetenv("SDL_VIDEODRIVER");
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        child_on_display(x.display());
         setenv("VXN_SCRIPT", "wait:3;quit", 1);
         setenv("VELMORANT_DIAGNOSTICS_DIR", logs.c_str(), 1);
         // Standard output and error stay the test's.
-        const int out = open((game.root + "/child.out").c_str(), O_WRONLY | O_CREAT, 0644);
-        dup2(out, 1);
-        dup2(out, 2);
-        if (!diag_start()) _exit(99);
-        char program[] = "QuarleNativeHost";
-        char *argv[] = {program, nullptr};
-        const int code = host_main(1, argv);
-        diag_stop();
-        _exit(code);
+        child_host_without_arguments(game.root + "/child.out");
     }
     int status = 0;
     waitpid(child, &status, 0);
