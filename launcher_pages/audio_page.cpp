@@ -12,7 +12,7 @@
 #include "launcher/zel_text.h"
 #include "launcher_pages/launcher_pages.h"
 #include "launcher_pages/page_helpers.h"
-#include "launcher_pages/title_rows.h"
+#include "launcher/title_row_hooks.h"
 
 using namespace pages;
 

@@ -20,7 +20,7 @@
 #include "launcher_pages/file_url.h"
 #include "launcher_pages/launcher_pages.h"
 #include "launcher_pages/page_helpers.h"
-#include "launcher_pages/title_rows.h"
+#include "launcher/title_row_hooks.h"
 #include "platform/imgui_compat.h"
 
 using namespace pages;
@@ -379,7 +379,7 @@ std::string preset_path(const launcher_context *ctx, const std::string &listed) 
 void zel_draw_video_page(launcher_context *ctx, const ThemePalette *palette) {
     if (!ctx) return;
     if (desc_flag(ctx, &LauncherDescription::title_rows)) {
-        const TitleRowHooks *title = launcher_pages_title_rows();
+        const TitleRowHooks *title = launcher_title_rows();
         zel_section_heading("DISPLAY");
         if (title->window_rows) title->window_rows(ctx, palette);
         ImGui::Spacing();

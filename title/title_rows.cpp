@@ -7,7 +7,7 @@
 #include "launcher/launcher_translate.h"
 #include "launcher/launcher_widgets.h"
 #include "launcher/ui_probe.h"
-#include "launcher_pages/title_rows.h"
+#include "launcher/title_row_hooks.h"
 
 namespace {
 
@@ -92,5 +92,5 @@ void title_rows_register() {
     TitleRowHooks hooks{};
     hooks.window_rows = draw_title_window_rows;
     hooks.display_rows = draw_title_display_rows;
-    launcher_pages_register_title_rows(&hooks);
+    launcher_register_title_rows(&hooks);
 }

@@ -12,7 +12,7 @@
 #include "launcher/screen_hooks.h"
 #include "launcher/ui_probe.h"
 #include "launcher_pages/launcher_pages.h"
-#include "launcher_pages/title_rows.h"
+#include "launcher/title_row_hooks.h"
 #include "tests/launcher/model_fixture.h"
 
 namespace {
@@ -78,7 +78,7 @@ PageRig::~PageRig() {
     ui_probe_install(nullptr, nullptr);
     launcher_register_page_hooks(nullptr);
     launcher_register_screen_hooks(nullptr);
-    launcher_pages_register_title_rows(nullptr);
+    launcher_register_title_rows(nullptr);
     zel_auto_map_stop();
     ImGui::DestroyContext(imgui_);
     zel_set_asset_root(nullptr);

@@ -17,7 +17,7 @@
 
 #include "launcher/asset_paths.h"
 #include "launcher_pages/launcher_pages.h"
-#include "launcher_pages/title_rows.h"
+#include "launcher/title_row_hooks.h"
 #include "tests/launcher_pages/page_rig.h"
 
 namespace {
@@ -56,7 +56,7 @@ TEST(VideoPage, TheTitlesRowsStandInForEveryGenericRow) {
     rig.desc().scanlines = 1;
     rig.desc().frame_blending = 1;
     TitleRowHooks title{title_window_rows, title_display_rows, nullptr};
-    launcher_pages_register_title_rows(&title);
+    launcher_register_title_rows(&title);
     show_video(rig);
     EXPECT_EQ(rig.text(), "PANTALLA\ntitle window rows\nGRÁFICOS\ntitle display rows");
     EXPECT_TRUE(rig.all("button").empty());

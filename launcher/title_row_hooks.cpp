@@ -1,4 +1,4 @@
-#include "launcher_pages/title_rows.h"
+#include "launcher/title_row_hooks.h"
 
 #include <imgui.h>
 
@@ -11,11 +11,11 @@ TitleRowHooks title_rows;
 
 } // namespace
 
-void launcher_pages_register_title_rows(const TitleRowHooks *hooks) {
+void launcher_register_title_rows(const TitleRowHooks *hooks) {
     title_rows = hooks ? *hooks : TitleRowHooks{};
 }
 
-const TitleRowHooks *launcher_pages_title_rows() {
+const TitleRowHooks *launcher_title_rows() {
     return &title_rows;
 }
 

@@ -20,8 +20,8 @@ struct TitleRowHooks {
 };
 
 // Null clears every slot.
-void launcher_pages_register_title_rows(const TitleRowHooks *hooks);
-const TitleRowHooks *launcher_pages_title_rows();
+void launcher_register_title_rows(const TitleRowHooks *hooks);
+const TitleRowHooks *launcher_title_rows();
 
 // The registered yes/no row, or the plain checkbox row.
 bool zel_yes_no_row(const char *label, const char *id, bool value, float button_width,
