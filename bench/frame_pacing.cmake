@@ -2,4 +2,4 @@
 # clock: how late a wait ends (jitter), with the timer and with a coarse
 # sleep and spin.
 quarle_bench(bench_frame_pacing SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame_pacing_bench.cpp
-  LIBS quarle_host_core quarle_host_without_title)
+  LIBS quarle_host_core)

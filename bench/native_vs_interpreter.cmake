@@ -4,7 +4,7 @@
 if(TARGET recompiler_rom_support)
   quarle_bench(bench_native_vs_interpreter
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/native_vs_interpreter_bench.cpp
-    LIBS recompiler_rom_support quarle_host_without_title)
+    LIBS recompiler_rom_support)
   quarle_host_program(bench_native_vs_interpreter)
   target_compile_definitions(bench_native_vs_interpreter PRIVATE
     QUARLE_KIT_DIR="${QUARLE_KIT_DIR}" QUARLE_DEMO_ROM="${QUARLE_DEMO_ROM}")

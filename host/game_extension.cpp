@@ -27,12 +27,17 @@ struct GameExtState {
 };
 
 GameExtState ext;
+const GameExtension empty_extension = {};
+const GameExtension *registered = &empty_extension;
 
 } // namespace
 
+void game_extension_register(const GameExtension *table) {
+    registered = table ? table : &empty_extension;
+}
+
 const GameExtension *game_ext_get(void) {
-    if (!ext.table) ext.table = game_extension_get();
-    return ext.table;
+    return ext.table ? ext.table : registered;
 }
 
 void game_ext_use(const GameExtension *table) {

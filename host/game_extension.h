@@ -72,12 +72,13 @@ struct GameOptionOps {
 };
 static_assert(sizeof(GameOptionOps) == 12 * sizeof(void *), "12 pointer-size slots");
 
-// The title layer's table (never null).
-const GameExtension *game_extension_get(void);
+// The title layer puts its table here at the program's start (null: none).
+// Without one every slot is empty and the host keeps its own behaviour.
+void game_extension_register(const GameExtension *table);
 
-// The table the host uses: game_extension_get's, fetched once and cached.
+// The table the host uses (never null): the registered one, or the empty one.
 const GameExtension *game_ext_get(void);
-// Test only: uses `table` instead (null: back to the title's table). Also
+// Test only: uses `table` instead (null: back to the registered table). Also
 // forgets the game options collected so far.
 void game_ext_use(const GameExtension *table);
 

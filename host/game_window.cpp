@@ -245,7 +245,7 @@ void emulate_frame(Loop *loop, uint8_t pads[INPUT_PLAYERS], uint64_t ticks) {
     if (state.disk_program) disk_tick((double)ticks, (long)state.frame);
     game_ext_pads(pads);
     if (loop->watcher.state == TITLE_WATCH_SELECTING) {
-        const int result = title_watch_step(&loop->watcher, peek_ram, pads);
+        const int result = title_services()->watch_step(&loop->watcher, peek_ram, pads);
         if (result != TITLE_WATCH_SELECTING) {
             loop->release_latch = true;
             diag_log("quarle mode=%d handoff=%s", loop->watcher.wanted,
@@ -266,7 +266,7 @@ void emulate_frame(Loop *loop, uint8_t pads[INPUT_PLAYERS], uint64_t ticks) {
         loop->fast = loop->fast || fds_hle_fast_loading();
     }
     if (state.shared && state.running)
-        state.game_over = title_watch_game_over(&loop->watcher, peek_ram);
+        state.game_over = title_services()->watch_game_over(&loop->watcher, peek_ram);
 }
 
 void iterate(Loop *loop) {
@@ -307,7 +307,7 @@ void iterate(Loop *loop) {
 
     const bool unfocused = unfocused_pause();
     const int fps = host_settings()->target_fps;
-    compose_set_interpolation((fps == 120 || fps == 180) && !window_options()->uncapped);
+    title_services()->compose_set_interpolation((fps == 120 || fps == 180) && !window_options()->uncapped);
     if (!menu_open && !unfocused) emulate_frame(loop, bindings.pads, ticks);
     loop->selecting = loop->watcher.state == TITLE_WATCH_SELECTING;
 
@@ -458,7 +458,7 @@ int run_game_window(const char *title, int scale_override) {
 
     present_timing_start();
     Loop loop = {};
-    title_watch_init(&loop.watcher, title_start_choice());
+    title_services()->watch_init(&loop.watcher, title_start_choice());
     SDL_SetWindowTitle(state.window, state.title);
 
     present_loop_start();

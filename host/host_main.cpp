@@ -52,7 +52,7 @@ bool load_play_module(const char *path, char *message, size_t capacity) {
 // game) decides what runs.
 int start_without_arguments(char *program) {
     LaunchPaths paths;
-    const int resolved = prepare_launch(nullptr, &paths, TITLE_LAUNCH_START);
+    const int resolved = title_services()->prepare_launch(nullptr, &paths, TITLE_LAUNCH_START);
     start.prepared = resolved == TITLE_START_READY;
     if (!paths.data_folder || !paths.config_path || chdir(paths.data_folder) != 0) {
         title_error_message(nullptr, "No se pudo abrir la carpeta local Datos.");
@@ -62,11 +62,11 @@ int start_without_arguments(char *program) {
     if (!config) return 2;
     char option[] = "--config";
     char *args[] = {program, option, config, nullptr};
-    preview_set_rom(paths.rom_path);
+    title_services()->preview_set_rom(paths.rom_path);
     start.launched_without_args = true;
     const int code = host_run(3, args);
     host_start_reset();
-    preview_set_rom(nullptr);
+    title_services()->preview_set_rom(nullptr);
     if (start.shared_window) SDL_DestroyWindow(start.shared_window);
     start.shared_window = nullptr;
     SDL_Quit();
@@ -114,10 +114,10 @@ int title_start_callback(int request) {
     SDL_Window *owner = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetKeyboardFocus() : nullptr;
     LaunchPaths paths;
     const int result =
-        prepare_launch(owner, &paths, request < 0 ? TITLE_LAUNCH_IMPORT : TITLE_LAUNCH_PLAY);
+        title_services()->prepare_launch(owner, &paths, request < 0 ? TITLE_LAUNCH_IMPORT : TITLE_LAUNCH_PLAY);
     if (result != TITLE_START_READY) return result;
     start.prepared = true;
-    preview_set_rom(paths.rom_path);
+    title_services()->preview_set_rom(paths.rom_path);
     if (request < 0) return TITLE_START_READY;
 
     char message[512];

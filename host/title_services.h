@@ -2,8 +2,11 @@
 // watcher that drives the title screen to the player's chosen mode after a
 // start from the launcher, the switches and counters of the title's picture
 // compositor, the launch resolution and the launcher's preview. The title
-// layer defines them (title/); tests of the host alone link
-// host/title_layer_absent.cpp for the watcher and the compositor.
+// layer sits above the host: it fills a TitleServices table at the
+// program's start (title_layer_register), and the host calls through it.
+// Without a table (tests of the host alone) the host behaves as if the
+// title had nothing to say: no launcher, an idle watcher, the compositor
+// off.
 #pragma once
 
 #include <stdint.h>
@@ -12,15 +15,6 @@
 #include "host/settings.h"
 
 // ---- launcher hand-off --------------------------------------------------------
-// Builds the launcher's description and settings from `settings`, runs the
-// launcher window and copies its settings back. *rom_path (in/out) is the
-// ROM to run: the launcher may choose another (its storage is the title
-// layer's). *fds_bios (in/out) is the --fds-bios option. Returns 0 to start
-// the game with *rom_path, 1 when the player quit (the run ends with 0),
-// anything else to end the run with 2.
-int launcher_handoff(HostSettings *settings, const char *config_path,
-                     const GameExtension *extension, const char **rom_path, bool disk_program,
-                     const char **fds_bios, const void *mod_provider);
 
 // ---- title start watcher ------------------------------------------------------
 // Drives the game's own title screen to the mode and player count chosen in
@@ -43,23 +37,7 @@ struct TitleStartWatcher {
 // One byte of CPU RAM, read without side effects.
 typedef uint8_t (*TitleRamReader)(uint16_t address);
 
-// Selecting for a choice 0..3 (compared unsigned), else idle.
-void title_watch_init(TitleStartWatcher *watcher, int selection);
-// Only while selecting: replaces both pad bytes (the player's input is held
-// back) and returns the state.
-int title_watch_step(TitleStartWatcher *watcher, TitleRamReader peek, uint8_t pads[2]);
-// Once started (or given up): true once, on the first frame a round runs
-// after a game-over screen.
-bool title_watch_game_over(TitleStartWatcher *watcher, TitleRamReader peek);
-
 // ---- picture compositor ---------------------------------------------------------
-// The [Display] settings: GameOutlines, GameShadows with ShadowIntensity
-// (above 100 taken as 100), GameBackgroundColor (0xRRGGBB), and
-// interpolation (on for TargetFPS 120 and 180).
-void compose_set_outlines(bool on);
-void compose_set_shadows(bool on, uint32_t intensity);
-void compose_set_background(uint32_t rgb);
-void compose_set_interpolation(bool on);
 
 // Running totals since the game started, in this order.
 struct CompositorStats {
@@ -69,7 +47,6 @@ struct CompositorStats {
     uint32_t fallbacks;              // sub-frame requests shown as the plain picture
     uint32_t failed_checks;          // self-checks whose redraw missed the console picture
 };
-void compose_get_stats(CompositorStats *out);
 
 // ---- launch resolution and preparation --------------------------------------
 // The paths of a launch: the game module, the ROM (the prepared cache
@@ -99,18 +76,29 @@ enum TitleLaunchType {
 
 struct SDL_Window;
 
-// Resolves a launch of `type` (TitleLaunchType) into *out. `owner` is the
-// window a progress window and a message box belong to (null: none).
-// Reports its own failures: a message box for PLAY, standard error
-// otherwise. Returns a TitleStartResult.
-int prepare_launch(SDL_Window *owner, LaunchPaths *out, int type);
+// ---- the table the title layer registers ----------------------------------------
+// Each slot does what the title's function of the same name does (see
+// title/title_layer.h); an empty slot takes the host's own behaviour.
+struct TitleServices {
+    int (*launcher_handoff)(HostSettings *settings, const char *config_path,
+                            const GameExtension *extension, const char **rom_path,
+                            bool disk_program, const char **fds_bios, const void *mod_provider);
+    void (*watch_init)(TitleStartWatcher *watcher, int selection);
+    int (*watch_step)(TitleStartWatcher *watcher, TitleRamReader peek, uint8_t pads[2]);
+    bool (*watch_game_over)(TitleStartWatcher *watcher, TitleRamReader peek);
+    void (*compose_set_outlines)(bool on);
+    void (*compose_set_shadows)(bool on, uint32_t intensity);
+    void (*compose_set_background)(uint32_t rgb);
+    void (*compose_set_interpolation)(bool on);
+    void (*compose_get_stats)(CompositorStats *out);
+    int (*prepare_launch)(SDL_Window *owner, LaunchPaths *out, int type);
+    void (*preview_set_rom)(const char *path);
+};
 
-// The launcher's live preview: the game that `path` (UTF-8) names runs
-// behind the launcher's menus from the next preview frame; null forgets it.
-// Stops a running preview first, restoring the host state it borrowed.
-void preview_set_rom(const char *path);
-
-// The launcher's language callback: stores the title menus' language (0
-// Spanish, 1 English) in the HostSettings record `settings` and writes the
-// settings at once.
-void title_language_changed(void *settings, int language);
+// Copies `services` (null: none) and fills its empty slots with the host's
+// own behaviour: the game starts without a launcher (0), the watcher idles,
+// the compositor is off with zero counters, a launch finds nothing
+// prepared and no data folder, the preview does nothing.
+void title_services_register(const TitleServices *services);
+// The table in use, every slot set.
+const TitleServices *title_services(void);

@@ -61,7 +61,7 @@ int load_settings_and_launch(const char **rom_path, const char **fds_bios_option
     settings->skip_launcher = 0;
     if (launcher_due()) {
         w->launcher_once = false;
-        const int result = launcher_handoff(settings, config_path, extension, rom_path,
+        const int result = title_services()->launcher_handoff(settings, config_path, extension, rom_path,
                                             w->disk_program, fds_bios_option, nullptr);
         diag_log("launcher handoff result=%d", result);
         settings_save(settings, config_path, settings_title_hooks());

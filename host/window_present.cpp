@@ -98,7 +98,7 @@ void statistics_line(uint64_t now) {
     fprintf(stderr, "[quarle fps] NES=%.1f FPS | pantalla=%.1f FPS\n", w->nes_rate,
             w->screen_rate);
     CompositorStats compositor;
-    compose_get_stats(&compositor);
+    title_services()->compose_get_stats(&compositor);
     // The counters start again with each game.
     if (compositor.subframes_interpolated < timing.last_interpolated) timing.last_interpolated = 0;
     if (compositor.pairs_verified < timing.last_verified) timing.last_verified = 0;

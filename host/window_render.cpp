@@ -294,9 +294,9 @@ bool ensure_game_texture(int width, int height) {
 
 void apply_display_settings(void) {
     const HostSettings *s = host_settings();
-    compose_set_outlines(s->game_outlines != 0);
-    compose_set_shadows(s->game_shadows != 0, (uint32_t)s->shadow_intensity);
-    compose_set_background(s->game_background_color);
+    title_services()->compose_set_outlines(s->game_outlines != 0);
+    title_services()->compose_set_shadows(s->game_shadows != 0, (uint32_t)s->shadow_intensity);
+    title_services()->compose_set_background(s->game_background_color);
     SDL_Window *window = game_window()->window;
     if (!window) return;
 

@@ -10,7 +10,7 @@
 #include <stdint.h>
 
 // The settings and the counters the game window reaches.
-#include "host/title_services.h"
+#include "title/title_layer.h"
 
 struct SubframeSnapshot;
 

@@ -8,6 +8,7 @@
 #include "title/hero_colors.h"
 #include "title/music.h"
 #include "title/records.h"
+#include "title/title_layer.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "host/diagnostics.h"
 #include "host/host_main.h"
 #include "host/settings.h"
-#include "host/title_services.h"
+#include "title/title_layer.h"
 #include "host/window_services.h"
 #include "launcher/console_profile.h"
 #include "launcher/launcher_config.h"

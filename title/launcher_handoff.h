@@ -1,5 +1,5 @@
 // The title's bridge from the host's settings to the launcher and back; its
-// entry, launcher_handoff, is in host/title_services.h.
+// entry, launcher_handoff, is in title/title_layer.h.
 #pragma once
 
 #include <stddef.h>

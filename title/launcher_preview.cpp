@@ -10,7 +10,7 @@
 #include "console/event_ring.h"
 #include "console/frame_runner.h"
 #include "console/machine.h"
-#include "host/title_services.h"
+#include "title/title_layer.h"
 #include "platform/file_read.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // picture is shown. The preview borrows the process's console: it saves the
 // few host values it disturbs and restores them when it stops (the host
 // loads its cartridge again after the launcher in any case). Main thread
-// only. preview_set_rom is in host/title_services.h.
+// only. preview_set_rom is in title/title_layer.h.
 #pragma once
 
 #include <stdint.h>

@@ -13,7 +13,7 @@
 
 #include "host/settings_folder.h"
 #include "host/title_prepare.h"
-#include "host/title_services.h"
+#include "title/title_layer.h"
 #include "host/window_launch.h"
 #include "kit/protocol.h"
 #include "title/prepare_cache.h"

@@ -1,10 +1,10 @@
-// The title start watcher (host/title_services.h): drives the game's own
+// The title start watcher (title/title_layer.h): drives the game's own
 // title screen to the choice made in the title's launcher menu, and tells
 // when a game has ended so that a shared-window run can hand back to the
 // launcher.
 #include <string.h>
 
-#include "host/title_services.h"
+#include "title/title_layer.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "host/runtime_menu_picker.h"
 #include "tests/menu/menu_fixture.h"
 #include "title/hero_colors.h"
+#include "title/title_layer.h"
 
 using namespace menu_fixture;
 

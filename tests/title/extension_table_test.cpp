@@ -7,6 +7,7 @@
 #include "tests/title/title_machine.h"
 #include "title/hero_colors.h"
 #include "title/records.h"
+#include "title/title_layer.h"
 
 namespace {
 

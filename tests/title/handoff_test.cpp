@@ -15,7 +15,7 @@
 #include "host/settings.h"
 #include "host/settings_file.h"
 #include "host/settings_folder.h"
-#include "host/title_services.h"
+#include "title/title_layer.h"
 #include "host/window_launch.h"
 #include "host/window_options.h"
 #include "launcher/launcher_config.h"

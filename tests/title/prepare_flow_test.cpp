@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "host/title_prepare.h"
-#include "host/title_services.h"
+#include "title/title_layer.h"
 #include "tests/title/game_folder.h"
 #include "title/prepare_cache.h"
 

@@ -16,7 +16,7 @@
 
 #include "host/png_writer.h"
 #include "host/title_prepare.h"
-#include "host/title_services.h"
+#include "title/title_layer.h"
 #include "tests/common/x11_leak_check.h"
 #include "tests/title/game_folder.h"
 #include "tests/window/xvfb_display.h"

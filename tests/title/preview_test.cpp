@@ -19,7 +19,7 @@
 #include "console/frame_runner.h"
 #include "console/machine.h"
 #include "host/main_run.h"
-#include "host/title_services.h"
+#include "title/title_layer.h"
 #include "tests/host/output_text.h"
 #include "tests/host_outputs/test_files.h"
 #include "title/launcher_preview.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "host/title_services.h"
+#include "title/title_layer.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "tests/window/in_process_window.h"
 #include "tests/window/xvfb_display.h"
 #include "title/launcher_handoff.h"
+#include "title/title_layer.h"
 
 namespace {
 
@@ -186,7 +187,11 @@ TEST_F(WindowUnderX, SharedWindowStartKeepsTheLaunchersWindow) {
     ASSERT_NE(launcher, nullptr) << SDL_GetError();
     *host_shared_window() = launcher;
     host_set_launched_without_args(true);
-    // The launcher answers "play" for the ROM a PLAY kept.
+    // The title's hand-off alone (the rest of the host as without the title),
+    // its launcher answering "play" for the ROM a PLAY kept.
+    TitleServices handoff = {};
+    handoff.launcher_handoff = launcher_handoff;
+    title_services_register(&handoff);
     host_set_title_rom_path(QUARLE_SUPPORTED_ROM_PATH);
     launcher_handoff_set_run([](const char *, LauncherConfig *, const LauncherDescription *,
                                 const char *, const char *, char *, size_t) { return 0; });
@@ -194,6 +199,7 @@ TEST_F(WindowUnderX, SharedWindowStartKeepsTheLaunchersWindow) {
                    "--no-save"}),
               0);
     launcher_handoff_set_run(nullptr);
+    title_services_register(nullptr);
     host_set_title_rom_path(nullptr);
     EXPECT_STREQ(game_window()->renderer_name, "opengl");
     EXPECT_EQ(game_window()->window, nullptr) << "the game window forgot it";
