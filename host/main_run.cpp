@@ -369,10 +369,6 @@ int main_run(int argc, char **argv) {
     event_ring_dump_env();
     const int parsed = parse_run_options(argc, argv, &options);
     if (parsed != 0) return parsed;
-    if (options.unavailable) {
-        fprintf(stderr, "%s is not available in this build yet\n", options.unavailable);
-        return 2;
-    }
     if (options.no_save) saves_enabled = false;
     if (options.headless && options.mods_root) mods_notice(options.mods_root);
     if (!options.headless) return window_run(&options);

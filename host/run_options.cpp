@@ -28,7 +28,6 @@ enum OptionKind : uint8_t {
 
 enum OptionFlags : uint8_t {
     OPT_HEADLESS = 1, // the option makes the run headless
-    OPT_LATER = 2,    // its machinery is not in this program yet
 };
 
 struct Choice {
@@ -246,7 +245,7 @@ const Choice fds_profile_words[] = {{"mesen", 0}, {"mesen2", 1}, {"hardware", 2}
 const Choice fds_crc_words[] = {{"computed", 0}, {"mesen", 1}, {nullptr, 0}};
 const Choice fds_write_at_words[] = {{"head", 0}, {"mesen", 1}, {nullptr, 0}};
 
-constexpr uint8_t H = OPT_HEADLESS, L = OPT_LATER;
+constexpr uint8_t H = OPT_HEADLESS;
 
 // clang-format off
 const OptionRow option_rows[] = {
@@ -410,7 +409,6 @@ int parse_run_options(int argc, char **argv, RunOptions *o) {
         if (row && i + row->values < argc) {
             if (!apply_row(o, *row, argv + i + 1)) return 2;
             if (row->flags & OPT_HEADLESS) o->headless = true;
-            if ((row->flags & OPT_LATER) && !o->unavailable) o->unavailable = row->name;
             i += row->values;
             continue;
         }
@@ -440,8 +438,7 @@ void run_usage(FILE *out, const char *program) {
         char head[64];
         snprintf(head, sizeof head, "%s%s%s", row.name, row.value_name ? " " : "",
                  row.value_name ? row.value_name : "");
-        fprintf(out, "  %-36s %s%s\n", head, row.help,
-                (row.flags & OPT_LATER) ? " (not in this build yet)" : "");
+        fprintf(out, "  %-36s %s\n", head, row.help);
     }
     game_options_usage(out);
 }

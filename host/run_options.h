@@ -99,9 +99,6 @@ struct RunOptions {
     const char *fds_import_ips;
     const char *fds_export_ips;
     const char *fds_hle; // the words as given
-
-    // The first option given whose machinery this program does not have yet.
-    const char *unavailable;
 };
 
 void run_options_defaults(RunOptions *options);

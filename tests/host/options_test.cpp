@@ -187,7 +187,6 @@ TEST(HostOptions, ValidFormsGiveTheirValues) {
     EXPECT_EQ(o.fds_events[1].side, 0);
     EXPECT_EQ(o.present_width, 1920);
     EXPECT_EQ(o.present_height, 1080);
-    EXPECT_EQ(o.unavailable, nullptr); // every one of these is built
 
     Parsed defaults = parse({});
     EXPECT_EQ(defaults.options.frames, 600);
@@ -196,7 +195,6 @@ TEST(HostOptions, ValidFormsGiveTheirValues) {
     EXPECT_EQ(defaults.options.region, -1);
     EXPECT_EQ(defaults.options.trace_frame, -1);
     EXPECT_EQ(defaults.options.barcode_module_cycles, 1000u);
-    EXPECT_EQ(defaults.options.unavailable, nullptr);
 }
 
 TEST(HostOptions, InputAndWindowInputShareOneScript) {
