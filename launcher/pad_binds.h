@@ -2,8 +2,9 @@
 // a default mapping of the console's actions to SDL game-controller input
 // names, and one mapping per known pad (keyed by its GUID text) with a
 // display name, a user-renamed flag and a dead zone. Every call names the
-// spec and the file (null: "input.ini") and reopens the store when the file
-// differs or it is not loaded. Process-wide, UI thread only.
+// console's action table (PadBindSpec) and the file (null: "input.ini") and
+// reopens the store when the file differs or it is not loaded. Process-wide,
+// UI thread only.
 #pragma once
 
 #include <stddef.h>
@@ -53,7 +54,7 @@ struct PadBindStore {
 const PadBindSpec *pad_spec_psx();
 const PadBindSpec *pad_spec_n64();
 
-// The store of the spec, or a cleared free one bound to it; null (with a
+// The store of the action table, or a cleared free one bound to it; null (with a
 // line on standard error) when all are taken.
 PadBindStore *pad_binds_claim(const PadBindSpec *spec);
 // Loads, repairs and, when needed, rewrites the file.
@@ -73,7 +74,7 @@ bool pad_binds_at(const PadBindSpec *spec, const char *path, int n, char *id, si
 const char *pad_binds_name(const PadBindSpec *spec, const char *path, const char *id);
 bool pad_binds_name_custom(const PadBindSpec *spec, const char *path, const char *id);
 bool pad_binds_known(const PadBindSpec *spec, const char *path, const char *id);
-// The pad's own value, else the store's default, else the spec's, else
+// The pad's own value, else the store's default, else the action table's, else
 // "(unbound)".
 void pad_binds_binding_text(const PadBindSpec *spec, const char *path, const char *id, int action,
                             char *out, size_t size);

@@ -145,7 +145,7 @@ TEST_F(PadStore, PadSlotsNamesAndBindings) {
     EXPECT_EQ(pad_binds_deadzone(psx, path().c_str(), "unknown"), 10);
     EXPECT_STREQ(pad_binds_name(psx, path().c_str(), "ABC"), "First");
     EXPECT_TRUE(pad_binds_name_custom(psx, path().c_str(), "abc"));
-    // The pad's own value, else the store's default, else the spec's.
+    // The pad's own value, else the store's default, else the action table's.
     EXPECT_EQ(text(psx, "abc", 6), "b"); // the slot took the store default when claimed
     EXPECT_EQ(text(psx, "abc", 4), "y"); // "none" in the pad: the store's default
     EXPECT_EQ(text(psx, "zzz", 6), "b");
