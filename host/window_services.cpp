@@ -81,7 +81,8 @@ bool report_state(bool ok, const char *done, const char *failed, const char *mes
 
 } // namespace
 
-bool on_save_state(void) {
+// The state shortcut's save or load at the window's state path.
+static bool state_at_window_path(bool save) {
     char path[STATE_PATH_CAPACITY];
     char message[STATE_MESSAGE_CHARS] = "";
     const int length = state_file_path(path, sizeof path);
@@ -89,21 +90,19 @@ bool on_save_state(void) {
     if (length < 0 || (size_t)length >= sizeof path)
         snprintf(message, sizeof message, "the save state's path is too long");
     else
-        ok = state_save(path, message, sizeof message);
-    return report_state(ok, "STATE SAVED", "STATE NOT SAVED", message);
+        ok = save ? state_save(path, message, sizeof message)
+                  : state_load(path, message, sizeof message);
+    if (save) return report_state(ok, "STATE SAVED", "STATE NOT SAVED", message);
+    if (ok) window_state_loaded();
+    return report_state(ok, "STATE LOADED", "STATE NOT LOADED", message);
+}
+
+bool on_save_state(void) {
+    return state_at_window_path(true);
 }
 
 bool on_load_state(void) {
-    char path[STATE_PATH_CAPACITY];
-    char message[STATE_MESSAGE_CHARS] = "";
-    const int length = state_file_path(path, sizeof path);
-    bool ok = false;
-    if (length < 0 || (size_t)length >= sizeof path)
-        snprintf(message, sizeof message, "the save state's path is too long");
-    else
-        ok = state_load(path, message, sizeof message);
-    if (ok) window_state_loaded();
-    return report_state(ok, "STATE LOADED", "STATE NOT LOADED", message);
+    return state_at_window_path(false);
 }
 
 void window_state_loaded(void) {

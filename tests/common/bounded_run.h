@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/exec_child.h"
+
 struct BoundedRun {
     int code = -1;          // the exit code; -1 when the program did not exit normally
     int signal = 0;         // the signal that ended it, if one did
@@ -59,15 +61,7 @@ inline BoundedRun run_bounded(const std::string &program, const std::vector<std:
         if (null < 0 || dup2(null, 0) < 0 || dup2(out_pipe[1], 1) < 0 || dup2(err_pipe[1], 2) < 0)
             _exit(126);
         if (!options.work_dir.empty() && chdir(options.work_dir.c_str()) != 0) _exit(126);
-        if (options.as_nobody && geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(126);
-        std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(program.c_str()));
-        for (const std::string &arg : args) argv.push_back(const_cast<char *>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        exec_child(program, args, options.as_nobody);
     }
     close(out_pipe[1]);
     close(err_pipe[1]);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/common/exec_child.h"
 #include "tests/host_outputs/test_files.h"
 
 struct HostRun {
@@ -55,15 +56,7 @@ inline ChildProgram start_program(const ScratchDir &scratch, const std::string &
         if (!setup.folder.empty() && chdir(setup.folder.c_str()) != 0) _exit(126);
         for (const std::string &name : setup.unset) unsetenv(name.c_str());
         for (const auto &[name, value] : setup.env) setenv(name.c_str(), value.c_str(), 1);
-        if (setup.as_nobody && geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(126);
-        std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(program.c_str()));
-        for (const std::string &arg : args) argv.push_back(const_cast<char *>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        exec_child(program, args, setup.as_nobody);
     }
     started.pid = child;
     return started;
