@@ -1,6 +1,6 @@
 # Runs one ROM twice for the same number of frames, once on the normal
 # stepping paths and once forced onto the full path, and fails unless every
-# per-frame state hash line agrees.
+# per-frame hash line (state, memories and picture) agrees.
 #   cmake -DROMTEST=... -DROM=... -DALIGN=n -DFRAMES=n [-DINPUTS=F:HEX,F:HEX...]
 #         [-DEXTRA=a|b] -P compare_paths.cmake
 # INPUTS are romtest --input steps, the same in both runs; EXTRA holds
@@ -31,7 +31,7 @@ foreach(run normal full)
   endif()
   execute_process(COMMAND ${ROMTEST} ${ROM} --run ${FRAMES} --hash --align ${ALIGN} ${extra} ${EXTRA}
                   OUTPUT_VARIABLE out RESULT_VARIABLE rc)
-  string(REGEX MATCHALL "frame [0-9]+ hw=[0-9a-f]+ mem=[0-9a-f]+" lines_${run} "${out}")
+  string(REGEX MATCHALL "frame [0-9]+ hw=[0-9a-f]+ mem=[0-9a-f]+ pix=[0-9a-f]+" lines_${run} "${out}")
   list(LENGTH lines_${run} count_${run})
   if(NOT count_${run} EQUAL FRAMES)
     message(FATAL_ERROR "compare_paths: the ${run} run of ${ROM} printed ${count_${run}} hash lines, not ${FRAMES} (exit ${rc})")

@@ -23,6 +23,10 @@
 // ROM's first reset request: the verdict is then that of the part before it
 // ("romtest: passed up to the reset request"), with the text it shows.
 //
+// --hash prints a line per frame: the machine's state hash (hw=), its
+// memories' (mem=) and the picture's (pix=: the frame's pixel values, the
+// background's opaque plane and the line records), for comparing runs.
+//
 // --charmap TEXT makes --screen-text print tile n as the nth character of TEXT
 // (a space past its end), for ROMs whose font is not in ASCII order.
 //
@@ -405,6 +409,19 @@ void hash_audio(uint64_t *hash, uint64_t *count) {
     }
 }
 
+// FNV-1a over what the picture processor left of the frame.
+uint64_t picture_hash(void) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    const auto add = [&h](const void *data, size_t size) {
+        const uint8_t *bytes = (const uint8_t *)data;
+        for (size_t i = 0; i < size; i++) h = (h ^ bytes[i]) * 0x100000001B3ull;
+    };
+    add(ppu_frame(), PPU_FRAME_PIXELS * sizeof(uint16_t));
+    add(ppu_bg_opaque_plane(), PPU_FRAME_PIXELS);
+    add(ppu_line_records(), 240 * sizeof(PpuLineRecord));
+    return h;
+}
+
 // Port 1 for frame f (from 0): the last --input step at or before it.
 uint8_t input_for_frame(const RomtestOptions &o, uint32_t f) {
     uint8_t buttons = 0;
@@ -427,8 +444,9 @@ int protocol_run(const RomtestOptions &o) {
         frame++;
         if (o.audio_rate) hash_audio(&audio_hash, &audio_count);
         if (o.hash) {
-            printf("frame %u hw=%016llx mem=%016llx", frame, (unsigned long long)hw_state_hash(),
-                   (unsigned long long)hw_memory_hash());
+            printf("frame %u hw=%016llx mem=%016llx pix=%016llx", frame,
+                   (unsigned long long)hw_state_hash(), (unsigned long long)hw_memory_hash(),
+                   (unsigned long long)picture_hash());
             if (o.audio_rate) printf(" audio=%016llx", (unsigned long long)audio_hash);
             printf("\n");
         }
