@@ -47,7 +47,10 @@ bool board_has_expansion_audio(void);
 // ---- PPU side -------------------------------------------------------------
 // Pattern read at a 13-bit address; vbus is the PPU's bus value.
 uint8_t mapper_chr_read(uint16_t address, uint16_t vbus);
-// The PPU's bus address on each PPU step, while cart.watches_ppu_bus.
+// The PPU's bus address on each PPU step, while cart.watches_ppu_bus. A
+// board acts only when the address changes: the same address twice in a row
+// changes nothing (the picture processor leaves out such repeats while
+// quiet).
 void mapper_ppu_bus_watch(uint16_t address);
 // End of each fetch step (flag 0 commits).
 void mapper_fetch_commit(int flag);

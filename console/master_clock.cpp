@@ -115,6 +115,61 @@ void ntsc_rest_of_cycle() {
     hw.tick = NTSC_TICKS;
 }
 
+// The picture processor's halves of the ticks after the first, in two runs:
+// those before the interrupt samples and those from them on (a sample comes
+// first within its tick).
+struct HalfRun {
+    uint8_t count;
+    bool first_half_first;
+};
+struct QuietRuns {
+    HalfRun before, after;
+    bool other_events; // a tick after the first holds a board clock or a sound step
+};
+
+constexpr QuietRuns quiet_runs(int align) {
+    QuietRuns r{};
+    int sample = 0;
+    for (int t = 1; t < NTSC_TICKS; t++) {
+        const uint8_t e = tick_tables.ntsc[align][t];
+        if (e & (BOARD_CLOCK | SOUND_STEP | PPU_SECOND_HALF_LATE)) r.other_events = true;
+        if (e & NMI_SAMPLE) sample = t;
+    }
+    for (int t = 1; t < NTSC_TICKS; t++) {
+        const uint8_t e = tick_tables.ntsc[align][t];
+        if (!(e & (PPU_FIRST_HALF | PPU_SECOND_HALF))) continue;
+        HalfRun &run = t < sample ? r.before : r.after;
+        if (run.count == 0) run.first_half_first = (e & PPU_FIRST_HALF) != 0;
+        run.count++;
+    }
+    return r;
+}
+
+// The same ticks while the picture processor is quiet: nothing in them but
+// its halves, the interrupt samples and the disk drive's step at the end, so
+// its halves go in the two runs around the samples.
+template <int A>
+void ntsc_rest_of_quiet_cycle() {
+    constexpr QuietRuns runs = quiet_runs(A);
+    static_assert(!runs.other_events, "the ticks after the first hold no board clock or sound step");
+    static_assert((tick_tables.ntsc[A][NTSC_TICKS - 1] & DISK_STEP) != 0, "the disk step ends it");
+    constexpr HalfRun all = {(uint8_t)(runs.before.count + runs.after.count),
+                             runs.before.count ? runs.before.first_half_first
+                                               : runs.after.first_half_first};
+    if (ppu_quiet_short_run(all.count, all.first_half_first)) {
+        // Nothing the samples read moved.
+        cpu_set_nmi_line(ppu_nmi_output() ? 1 : 0);
+        apu_irq_update();
+    } else {
+        if (runs.before.count) ppu_quiet_halves(runs.before.count, runs.before.first_half_first);
+        cpu_set_nmi_line(ppu_nmi_output() ? 1 : 0);
+        apu_irq_update();
+        if (runs.after.count) ppu_quiet_halves(runs.after.count, runs.after.first_half_first);
+    }
+    if (cart.is_disk_system) mapper_end_of_cycle();
+    hw.tick = NTSC_TICKS;
+}
+
 template <int P>
 void pal_rest_of_cycle() {
     ticks_after_first<true, P>(std::make_integer_sequence<int, PAL_TICKS - 1>{});
@@ -128,6 +183,14 @@ void pal_rest_of_cycle() {
 void run_rest_of_cycle() {
     if (!region.pal) {
         if (hw.tick == 1) {
+            if (ppu_path == PPU_PATH_QUIET) {
+                switch (hw.align & 3) {
+                case 0: ntsc_rest_of_quiet_cycle<0>(); return;
+                case 1: ntsc_rest_of_quiet_cycle<1>(); return;
+                case 2: ntsc_rest_of_quiet_cycle<2>(); return;
+                default: ntsc_rest_of_quiet_cycle<3>(); return;
+                }
+            }
             switch (hw.align & 3) {
             case 0: ntsc_rest_of_cycle<0>(); return;
             case 1: ntsc_rest_of_cycle<1>(); return;
@@ -154,6 +217,20 @@ void run_rest_of_cycle() {
     region.phase = (uint8_t)((region.phase + 1) % PAL_PHASES);
 }
 
+// Tick 0 of an NTSC cycle while the picture processor is quiet: the board's
+// clock, the half at even alignments and the sound step, as clock_tick has them.
+static_assert(tick_tables.ntsc[0][0] == (BOARD_CLOCK | PPU_FIRST_HALF | SOUND_STEP) &&
+                  tick_tables.ntsc[1][0] == (BOARD_CLOCK | SOUND_STEP) &&
+                  tick_tables.ntsc[2][0] == (BOARD_CLOCK | PPU_SECOND_HALF | SOUND_STEP) &&
+                  tick_tables.ntsc[3][0] == (BOARD_CLOCK | SOUND_STEP),
+              "tick 0 holds the board clock, the sound step and a half at even alignments");
+inline void ntsc_quiet_first_tick() {
+    const unsigned align = hw.align & 3;
+    if (cart.cycle_hook_on) mapper_cpu_clock();
+    if (!(align & 1)) ppu_quiet_halves(1, align == 0);
+    if (!extra_scanlines.active) apu_cycle();
+}
+
 // The end of a CPU cycle, also of one stolen by DMA: the DMA unit's
 // bookkeeping, the traced cycle, the cycle count and the next cycle's first
 // tick. The bookkeeping ends an implicit abort once a cycle has passed with
@@ -166,11 +243,15 @@ inline void end_cycle(uint8_t last) {
     if (cyc_trace_enabled) trace_bus_cycle(last, hw.data_bus);
     hw.cycles += 1;
     if (!region.pal && hw.tick == 0) {
-        switch (hw.align & 3) {
-        case 0: clock_tick(tick_tables.ntsc[0][0]); break;
-        case 1: clock_tick(tick_tables.ntsc[1][0]); break;
-        case 2: clock_tick(tick_tables.ntsc[2][0]); break;
-        default: clock_tick(tick_tables.ntsc[3][0]); break;
+        if (ppu_path == PPU_PATH_QUIET) {
+            ntsc_quiet_first_tick();
+        } else {
+            switch (hw.align & 3) {
+            case 0: clock_tick(tick_tables.ntsc[0][0]); break;
+            case 1: clock_tick(tick_tables.ntsc[1][0]); break;
+            case 2: clock_tick(tick_tables.ntsc[2][0]); break;
+            default: clock_tick(tick_tables.ntsc[3][0]); break;
+            }
         }
     } else if (hw.tick < hw_ticks_per_cycle()) {
         clock_tick(tick_events(hw.tick));

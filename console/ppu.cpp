@@ -20,19 +20,34 @@ uint8_t ppu_port_idle;
 PpuPresentHooks ppu_present;
 uint8_t ppu_present_on;
 
-// Which path the next half step takes.
-enum PathSelector : uint8_t { PATH_UNDECIDED = 0, PATH_QUIET = 1, PATH_FULL = 2, PATH_STEADY = 3 };
-static uint8_t path_selector;
+// Which path the next half step takes (the master clock reads it to know a
+// quiet cycle ahead).
+enum PathSelector : uint8_t {
+    PATH_UNDECIDED = 0,
+    PATH_QUIET = PPU_PATH_QUIET,
+    PATH_FULL = 2,
+    PATH_STEADY = 3
+};
+uint8_t ppu_path;
 static bool force_full;
 // The visible line on which the steady guard, its dot range aside, was found
 // to hold: the full path takes its calm form there (see calm_first_half).
 enum : uint16_t { NO_CALM_LINE = 0xFFFF };
 static uint16_t calm_line = NO_CALM_LINE;
+// A quiet chip found settled (see quiet_settled_now); only the quiet runs
+// keep it, every other step of a half clears it.
+static bool quiet_settled;
+// The address last shown to a board that watches the bus (none: NO_WATCH). A
+// watcher acts only on a change of address, so a quiet run that would show
+// it the same address again shows it nothing.
+enum : uint16_t { NO_WATCH = 0xFFFF };
+static uint16_t watched_vbus = NO_WATCH;
 
 // Every register access re-decides the path: the guards may no longer hold.
 static inline void paths_undecided(void) {
-    path_selector = PATH_UNDECIDED;
+    ppu_path = PATH_UNDECIDED;
     calm_line = NO_CALM_LINE;
+    quiet_settled = false;
 }
 
 // What stays fixed while the steady path runs on one line, taken when it
@@ -968,11 +983,14 @@ __attribute__((always_inline)) static inline uint8_t path_after_full(uint8_t oth
 }
 
 static inline void decide_quiet_or_full(void) {
-    path_selector = quiet_condition() ? PATH_QUIET : PATH_FULL;
+    ppu_path = quiet_condition() ? PATH_QUIET : PATH_FULL;
 }
 
 static inline void bus_watch(void) {
-    if (cart.watches_ppu_bus) mapper_ppu_bus_watch(ppu.vbus);
+    if (cart.watches_ppu_bus) {
+        watched_vbus = ppu.vbus;
+        mapper_ppu_bus_watch(ppu.vbus);
+    }
 }
 
 // The full form out of line: inlined into the choice below it would make
@@ -986,10 +1004,11 @@ __attribute__((noinline, aligned(64))) static void first_half_off_steady(void) {
     if (force_full) {
         full_first_half();
     } else {
-        if (path_selector == PATH_UNDECIDED || (region.pal && ppu.scanline >= 264)) {
+        if (ppu_path == PATH_UNDECIDED || (region.pal && ppu.scanline >= 264)) {
             decide_quiet_or_full();
         }
-        if (path_selector == PATH_QUIET) {
+        if (ppu_path == PATH_QUIET) {
+            quiet_settled = false;
             first_half<QUIET_FORM>();
         } else {
             if (on_calm_line() && ppu.dot != 340) {
@@ -1003,7 +1022,7 @@ __attribute__((noinline, aligned(64))) static void first_half_off_steady(void) {
                 if (ppu.dot == 340) calm_line = NO_CALM_LINE;
                 full_first_half();
             }
-            path_selector = path_after_full(PATH_FULL);
+            ppu_path = path_after_full(PATH_FULL);
         }
     }
     bus_watch();
@@ -1011,7 +1030,7 @@ __attribute__((noinline, aligned(64))) static void first_half_off_steady(void) {
 
 __attribute__((aligned(64))) void ppu_dot_first_half(void) {
     // The steady form first: it carries most of a rendered frame.
-    if (path_selector != PATH_STEADY || ppu.dot >= 253) {
+    if (ppu_path != PATH_STEADY || ppu.dot >= 253) {
         first_half_off_steady();
         return;
     }
@@ -1024,8 +1043,9 @@ __attribute__((noinline, aligned(64))) static void second_half_off_steady(void) 
         full_second_half();
         return;
     }
-    if (path_selector == PATH_UNDECIDED) decide_quiet_or_full();
-    if (path_selector == PATH_QUIET) {
+    if (ppu_path == PATH_UNDECIDED) decide_quiet_or_full();
+    if (ppu_path == PATH_QUIET) {
+        quiet_settled = false;
         second_half<QUIET_FORM>();
     } else {
         if (on_calm_line()) {
@@ -1037,16 +1057,90 @@ __attribute__((noinline, aligned(64))) static void second_half_off_steady(void) 
         } else {
             full_second_half();
         }
-        path_selector = path_after_full(path_selector);
+        ppu_path = path_after_full(ppu_path);
     }
 }
 
 __attribute__((aligned(64))) void ppu_dot_second_half(void) {
-    if (path_selector != PATH_STEADY) {
+    if (ppu_path != PATH_STEADY) {
         second_half_off_steady();
         return;
     }
     second_half<STEADY_FORM>();
+}
+
+// ---- quiet runs ---------------------------------------------------------------
+// Settled: a quiet chip whose latches and pipelines have come to rest (no
+// vertical-blank set, $2002 read, OAM2 reset or sprite-0 hit on its way, the
+// flag copies equal, the port's strobes low, v on the bus) and whose sprite
+// counters are at 0 and colour stages all hold the colour it shows. On such
+// a chip a second half changes nothing and a first half away from the line's
+// ends (dot 1 to 338 before it) only moves the dot, puts the backdrop pixel,
+// counts the open-bus decay, shows the board the address it already saw and
+// copies the sprite fetch's idle latches: the quiet form would do exactly
+// that and no more.
+static bool quiet_settled_now(void) {
+    const uint8_t moving = ppu.vblank_pending | ppu.vset | ppu.vset_latch2 | ppu.read2002 |
+                           ppu.oam2_reset | ppu.s0hit_pending1 | ppu.s0hit_pending2 |
+                           (ppu.s0hit_late ^ ppu.s0hit) | (ppu.overflow_late ^ ppu.overflow) |
+                           ppu.rd | ppu.ale | ppu.wr | ppu.copy_v | ppu.render_count;
+    return !moving && ppu.vset_latch1 && ppu.blnk_latch && ppu_port_idle && ppu.vbus == ppu.v &&
+           ppu.pal_enable == ((ppu.v & 0x3F00) == 0x3F00) && ppu.oam_latch == ppu.oam_buffer &&
+           cart.mapper != 5;
+}
+
+// What the settled state does not cover and something outside the steps can
+// change: the palette, the Zapper and the presentation layers. The board has
+// already seen the address (see watched_vbus), so the run shows it nothing.
+static inline bool quiet_short_way(unsigned firsts) {
+    const uint16_t dot = ppu.dot;
+    if (!quiet_settled || dot == 0 || dot + firsts > 339 || zapper.port || ppu_present_on) {
+        return false;
+    }
+    if (cart.watches_ppu_bus && ppu.vbus != watched_vbus) return false;
+    uint32_t colors;
+    memcpy(&colors, ppu.color, 4);
+    return colors == (ppu.palette[blank_palette_index()] & 0x3Fu) * 0x01010101u &&
+           load8(ppu.spr_x) == 0;
+}
+
+bool ppu_quiet_short_run(unsigned halves, bool first_half_first) {
+    const unsigned firsts = first_half_first ? (halves + 1) / 2 : halves / 2;
+    if (!quiet_short_way(firsts)) return false;
+    const uint16_t line = ppu.scanline;
+    const uint16_t from = ppu.dot;
+    const uint16_t to = (uint16_t)(from + firsts); // the last dot reached
+    ppu.dot = to;
+    if (line < 240) {
+        const uint16_t value =
+            (uint16_t)(output_emphasis() << 6 | (ppu.color[3] & (ppu.greyscale ? 0x30 : 0xFF)));
+        for (unsigned d = from + 1u; d <= to; d++) {
+            if (d <= 256) bg_opaque[line * 256u + d - 1u] = 0;
+            if (d >= 4 && d <= 259) frame[line * 256u + d - 4u] = value;
+        }
+    }
+    if (firsts && to >= 257 && (line < 240 || line == ppu_prerender_line())) {
+        ppu.oam_buffer_in = ppu.oam[ppu.oam_addr];
+        if (from < 320) ppu.cur_has_s0 = ppu.next_has_s0;
+    }
+    if (ppu.io_bus) {
+        for (unsigned i = 0; i < firsts; i++) decay_tick();
+    }
+    return true;
+}
+
+void ppu_quiet_halves(unsigned halves, bool first_half_first) {
+    if (ppu_quiet_short_run(halves, first_half_first)) return;
+    bool first = first_half_first;
+    for (unsigned i = 0; i < halves; i++, first = !first) {
+        if (first) {
+            first_half<QUIET_FORM>();
+            bus_watch();
+        } else {
+            second_half<QUIET_FORM>();
+        }
+    }
+    quiet_settled = quiet_settled_now();
 }
 
 void ppu_force_full_path(bool on) {
@@ -1054,7 +1148,7 @@ void ppu_force_full_path(bool on) {
     paths_undecided();
 }
 
-uint8_t ppu_path_selector(void) { return path_selector; }
+uint8_t ppu_path_selector(void) { return ppu_path; }
 
 // ---- lifecycle ----------------------------------------------------------------
 void ppu_power_on(void) {
@@ -1072,12 +1166,14 @@ void ppu_power_on(void) {
     memset(line_records, 0, sizeof line_records);
     memset(bg_opaque, 0, sizeof bg_opaque);
     ppu_port_idle = 0;
+    watched_vbus = NO_WATCH;
     paths_undecided();
 }
 
 void ppu_after_state_load(void) {
     if (ppu_present.sprite_class_clear) ppu_present.sprite_class_clear();
     ppu_port_idle = 0;
+    watched_vbus = NO_WATCH;
     paths_undecided();
 }
 

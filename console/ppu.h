@@ -9,6 +9,17 @@ void ppu_power_on(void);
 // One half of one dot each; the master clock calls them at fixed phases.
 void ppu_dot_first_half(void);
 void ppu_dot_second_half(void);
+// The form the next half steps take. On NTSC the quiet form, once chosen,
+// holds until a register access; PAL re-decides on its evaluation lines.
+enum { PPU_PATH_QUIET = 1 };
+extern uint8_t ppu_path;
+// Quiet half steps in a row (alternating, the first one as given): the
+// master clock's way through a cycle that starts quiet.
+void ppu_quiet_halves(unsigned halves, bool first_half_first);
+// The same halves when the chip has settled and they change nothing the
+// rest of the console sees during them (no flag, interrupt output or board
+// input): true when they ran, false (nothing done) otherwise.
+bool ppu_quiet_short_run(unsigned halves, bool first_half_first);
 uint8_t ppu_register_read(uint16_t address);
 void ppu_register_write(uint16_t address, uint8_t value);
 void ppu_after_state_load(void);

@@ -36,6 +36,19 @@ void ppu_dot_first_half(void) {
 void ppu_dot_second_half(void) {
     fake_note('2');
 }
+// The fake never takes a quiet form, so the master clock steps its halves
+// one by one.
+uint8_t ppu_path;
+void ppu_quiet_halves(unsigned halves, bool first_half_first) {
+    for (unsigned i = 0; i < halves; i++) {
+        if ((i % 2 == 0) == first_half_first) {
+            ppu_dot_first_half();
+        } else {
+            ppu_dot_second_half();
+        }
+    }
+}
+bool ppu_quiet_short_run(unsigned, bool) { return false; }
 uint8_t ppu_register_read(uint16_t) {
     fake.ppu_reads++;
     return fake.ppu_read_value;
