@@ -1,9 +1,11 @@
 # Profile-guided optimisation of the console and the host: optimised g++
-# builds first build an instrumented copy of the host program in
-# build/pgo/build, run it over the demo cartridge with a scripted pad (with
-# and without sound output), and compile the console, host and platform
-# libraries with the profile that run left. The training uses only what the
-# project builds itself, never the shared test ROMs. QUARLE_PGO=OFF turns it
+# builds first build an instrumented copy of the host program and of romtest
+# in build/pgo/build, run the host over the demo cartridge with a scripted
+# pad (with and without sound output) and romtest over the training's own
+# cartridge (cmake/pgo_training_rom.s: the CPU busy with the picture mostly
+# off), and compile the console, host and platform libraries with the
+# profile those runs left. The training uses only what the project builds
+# itself, never the shared test ROMs. QUARLE_PGO=OFF turns it
 # off; the instrumented build sets QUARLE_PGO_GENERATE to its profile folder.
 option(QUARLE_PGO "Profile-guided optimisation of the console and host in optimised g++ builds" ON)
 set(QUARLE_PGO_GENERATE "" CACHE PATH "Internal: the profile folder of the instrumented build")
@@ -30,14 +32,25 @@ function(quarle_pgo_setup)
     return()
   endif()
   set(input ${CMAKE_SOURCE_DIR}/cmake/pgo_training_input.txt)
-  if(NOT EXISTS ${input} OR NOT QUARLE_DEMO_ROM)
-    message(STATUS "Profile-guided optimisation: no training inputs (the demo cartridge and "
-                   "cmake/pgo_training_input.txt); a plain optimised build")
+  set(rom_source ${CMAKE_SOURCE_DIR}/cmake/pgo_training_rom.s)
+  set(rom_config ${CMAKE_SOURCE_DIR}/cmake/pgo_training_rom.cfg)
+  if(NOT EXISTS ${input} OR NOT EXISTS ${rom_source} OR NOT EXISTS ${rom_config} OR
+     NOT QUARLE_DEMO_ROM)
+    message(STATUS "Profile-guided optimisation: no training inputs (the demo cartridge, "
+                   "cmake/pgo_training_input.txt and cmake/pgo_training_rom.s); a plain "
+                   "optimised build")
     return()
   endif()
 
   set(pgo ${CMAKE_BINARY_DIR}/pgo)
   set(stamp ${pgo}/profile.stamp)
+  set(training_rom ${pgo}/training_rom.nes)
+  add_custom_command(OUTPUT ${training_rom}
+    COMMAND ${QUARLE_CA65} --cpu 6502 -o ${pgo}/training_rom.o ${rom_source}
+    COMMAND ${QUARLE_LD65} -C ${rom_config} -o ${training_rom} ${pgo}/training_rom.o
+    DEPENDS ${rom_source} ${rom_config}
+    COMMENT "Assembling the profile training's cartridge"
+    VERBATIM)
   set(sources)
   foreach(target ${QUARLE_PGO_TARGETS})
     get_target_property(target_sources ${target} SOURCES)
@@ -63,13 +76,14 @@ function(quarle_pgo_setup)
             -DQUARLE_PGO_GENERATE=${pgo}/profile -DQUARLE_IPO=OFF -DQUARLE_BUILD_TESTS=OFF
             -DQUARLE_BUILD_BENCH=OFF --log-level=ERROR
     COMMAND ${CMAKE_COMMAND} --build ${pgo}/build --parallel ${QUARLE_PGO_JOBS}
-            --target QuarleNativeHost QuarleInterpModule demo_rom
+            --target QuarleNativeHost QuarleInterpModule demo_rom romtest
     COMMAND ${CMAKE_COMMAND} -DBUILD=${pgo}/build -DINPUT=${input} -DWORK=${pgo}
-            -P ${CMAKE_SOURCE_DIR}/cmake/pgo_train.cmake
+            -DTRAINING_ROM=${training_rom} -P ${CMAKE_SOURCE_DIR}/cmake/pgo_train.cmake
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPENDS ${sources} ${headers} ${input} ${CMAKE_SOURCE_DIR}/cmake/pgo_train.cmake
+    DEPENDS ${sources} ${headers} ${input} ${training_rom} ${CMAKE_SOURCE_DIR}/cmake/pgo_train.cmake
             ${CMAKE_SOURCE_DIR}/demo/game.s ${CMAKE_SOURCE_DIR}/demo/fixed.s
-    COMMENT "Profile-guided optimisation: training the console and host on the demo cartridge"
+            ${CMAKE_SOURCE_DIR}/tests/romtest/romtest.cpp
+    COMMENT "Profile-guided optimisation: training the console and host on the demo and training cartridges"
     VERBATIM)
   add_custom_target(quarle_pgo_profile DEPENDS ${stamp})
   foreach(target ${QUARLE_PGO_TARGETS})
