@@ -2,7 +2,8 @@
 // keeps drawing its screen: the CPU, bus, master clock, board, sound and
 // picture processors all real. Also forced onto the picture processor's full
 // stepping path, to show what the quiet and steady paths are worth, and with
-// the sound output on, as the player runs.
+// the sound output on, as the player runs; and a test ROM that runs with the
+// picture off for most frames (the quiet runs), on both paths.
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
@@ -16,10 +17,11 @@
 
 namespace {
 
-const char *const kRom = QUARLE_TESTROMS_DIR "/sprite_hit_tests_2005.10.05/01.basics.nes";
+const char *const kRenderingRom = QUARLE_TESTROMS_DIR "/sprite_hit_tests_2005.10.05/01.basics.nes";
+const char *const kBlankRom = QUARLE_TESTROMS_DIR "/instr_test-v5/all_instrs.nes";
 
-bool boot(benchmark::State &state, int sample_rate) {
-    FILE *f = fopen(kRom, "rb");
+bool boot(benchmark::State &state, const char *rom, int sample_rate) {
+    FILE *f = fopen(rom, "rb");
     if (!f) {
         state.SkipWithError("cannot open the test ROM");
         return false;
@@ -35,12 +37,12 @@ bool boot(benchmark::State &state, int sample_rate) {
     hw_power_on(0);
     run_power_on();
     run_set_native(false);
-    for (int i = 0; i < 120; i++) run_frame(); // past its tests: the result screen, rendered
+    for (int i = 0; i < 120; i++) run_frame(); // past the start (for the first, its result screen)
     return true;
 }
 
-void frames(benchmark::State &state, bool full_path, int sample_rate) {
-    if (!boot(state, sample_rate)) return;
+void frames(benchmark::State &state, const char *rom, bool full_path, int sample_rate) {
+    if (!boot(state, rom, sample_rate)) return;
     ppu_force_full_path(full_path);
     int16_t drain[4096];
     for (auto _ : state) {
@@ -54,11 +56,15 @@ void frames(benchmark::State &state, bool full_path, int sample_rate) {
         benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
 }
 
-void BM_RenderingRomFrames(benchmark::State &state) { frames(state, false, 0); }
-void BM_RenderingRomFramesFullPath(benchmark::State &state) { frames(state, true, 0); }
-void BM_RenderingRomFramesAudio(benchmark::State &state) { frames(state, false, 48000); }
+void BM_RenderingRomFrames(benchmark::State &state) { frames(state, kRenderingRom, false, 0); }
+void BM_RenderingRomFramesFullPath(benchmark::State &state) { frames(state, kRenderingRom, true, 0); }
+void BM_RenderingRomFramesAudio(benchmark::State &state) { frames(state, kRenderingRom, false, 48000); }
+void BM_BlankRomFrames(benchmark::State &state) { frames(state, kBlankRom, false, 0); }
+void BM_BlankRomFramesFullPath(benchmark::State &state) { frames(state, kBlankRom, true, 0); }
 BENCHMARK(BM_RenderingRomFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderingRomFramesFullPath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderingRomFramesAudio)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlankRomFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlankRomFramesFullPath)->Unit(benchmark::kMillisecond);
 
 } // namespace
