@@ -9,7 +9,8 @@
 # off; the instrumented build sets QUARLE_PGO_GENERATE to its profile folder.
 option(QUARLE_PGO "Profile-guided optimisation of the console and host in optimised g++ builds" ON)
 set(QUARLE_PGO_GENERATE "" CACHE PATH "Internal: the profile folder of the instrumented build")
-set(QUARLE_PGO_JOBS 4 CACHE STRING "Parallel jobs of the instrumented build")
+cmake_host_system_information(RESULT quarle_cores QUERY NUMBER_OF_LOGICAL_CORES)
+set(QUARLE_PGO_JOBS ${quarle_cores} CACHE STRING "Parallel jobs of the instrumented build")
 set(QUARLE_PGO_TARGETS quarle_console quarle_host_core quarle_platform)
 
 # Each build strips its own binary folder from the object paths that name
