@@ -107,6 +107,12 @@ bool looks_like_http(const char *line) {
     return false;
 }
 
+const CommandRow *find_command(const char *name) {
+    for (int i = 0; i < server.row_count; i++)
+        if (strcmp(server.rows[i].name, name) == 0) return &server.rows[i];
+    return nullptr;
+}
+
 // The command's name: the "cmd" string, else the whole line. Empty when it
 // is longer than any name.
 void command_name(const char *line, char *name, size_t capacity) {
@@ -137,13 +143,11 @@ void dispatch(char *line, bool has_nul) {
     if (!json_get_int(line, "id", &id)) id = 0;
     char name[DEBUG_NAME_CHARS + 1];
     command_name(line, name, sizeof name);
-    if (!has_nul && name[0])
-        for (int i = 0; i < server.row_count; i++)
-            if (strcmp(server.rows[i].name, name) == 0) {
-                server.rows[i].handler((long)id, line);
-                return;
-            }
-    debug_reply_error((long)id, "unknown command (try help)");
+    const CommandRow *row = has_nul || !name[0] ? nullptr : find_command(name);
+    if (row)
+        row->handler((long)id, line);
+    else
+        debug_reply_error((long)id, "unknown command (try help)");
 }
 
 void debug_cmd_help(long id, const char *) {
@@ -159,12 +163,6 @@ void debug_cmd_help(long id, const char *) {
     }
     debug_reply_piece("]");
     debug_reply_end();
-}
-
-bool has_command(const char *name) {
-    for (int i = 0; i < server.row_count; i++)
-        if (strcmp(server.rows[i].name, name) == 0) return true;
-    return false;
 }
 
 bool debug_ini_present(void) {
@@ -206,13 +204,7 @@ bool debug_server_listen(int port) {
     debug_commands_register();
     // The title would register its own commands here (the game extension's
     // debug-command slot); this build has none.
-    if (!tcp_library_start()) {
-        fprintf(stderr, "[cyc tcp] cannot listen on port %d\n", port);
-        fflush(stdout);
-        debug_server_stop();
-        return false;
-    }
-    server.listener = tcp_listen_loopback(port);
+    if (tcp_library_start()) server.listener = tcp_listen_loopback(port);
     if (server.listener == TCP_NONE) {
         fprintf(stderr, "[cyc tcp] cannot listen on port %d\n", port);
         fflush(stdout);
@@ -220,7 +212,7 @@ bool debug_server_listen(int port) {
         return false;
     }
     server.port = tcp_local_port(server.listener);
-    if (!has_command("help")) debug_register_command("help", "list the commands", debug_cmd_help);
+    if (!find_command("help")) debug_register_command("help", "list the commands", debug_cmd_help);
     printf("[cyc tcp] listening on 127.0.0.1:%d\n", server.port);
     fflush(stdout);
     return true;
