@@ -67,10 +67,15 @@ bool optional_string(const char *line, const char *name, char *out, size_t capac
 
 // ---- ping, state ------------------------------------------------------------------------------
 
-void cmd_ping(long id, const char *) {
+// {"frame":N}: the answer of ping and of the state commands.
+void reply_frame(long id) {
     char fields[32];
     snprintf(fields, sizeof fields, "\"frame\":%" PRIu32, game_window()->frame);
     debug_reply_ok(id, fields);
+}
+
+void cmd_ping(long id, const char *) {
+    reply_frame(id);
 }
 
 void add_quoted(Text *t, const char *name, const char *value, size_t room) {
@@ -304,12 +309,6 @@ void cmd_ring_dump(long id, const char *line) {
         return;
     }
     debug_reply_ok(id, nullptr);
-}
-
-void reply_frame(long id) {
-    char fields[32];
-    snprintf(fields, sizeof fields, "\"frame\":%" PRIu32, game_window()->frame);
-    debug_reply_ok(id, fields);
 }
 
 // save_state and load_state: the state's own message is the failure text.
