@@ -96,6 +96,29 @@ void clear_result(ToolProcessResult *result) {
     result->signal = 0;
 }
 
+// Records the child's end in process->end, waiting for it when `block`
+// (else false while it still runs). WNOWAIT: the ended child stays a zombie,
+// so its pid cannot name another process (or group) before the group is
+// killed.
+bool note_end(ToolProcess *process, bool block) {
+    siginfo_t info = {};
+    int waited;
+    do {
+        waited = waitid(P_PID, (id_t)process->pid, &info,
+                        WEXITED | WNOWAIT | (block ? 0 : WNOHANG));
+    } while (waited < 0 && errno == EINTR);
+    if (waited >= 0 && info.si_pid == 0) return false; // still running
+    clear_result(&process->end);
+    if (waited < 0) {
+        process->end.status = TOOL_PROCESS_WAIT_FAILED;
+        process->end.error = errno;
+    } else {
+        read_siginfo(&info, &process->end);
+    }
+    process->ended = true;
+    return true;
+}
+
 } // namespace
 
 bool tool_process_start(const char *program, const char *const *arguments, int argument_count,
@@ -169,43 +192,13 @@ bool tool_process_poll(ToolProcess *process, ToolProcessResult *result) {
         *result = process->end;
         return true;
     }
-    // WNOWAIT: the ended child stays a zombie, so its pid cannot name
-    // another process (or group) before the group is killed.
-    siginfo_t info = {};
-    int waited;
-    do {
-        waited = waitid(P_PID, (id_t)process->pid, &info, WEXITED | WNOHANG | WNOWAIT);
-    } while (waited < 0 && errno == EINTR);
-    if (waited < 0) {
-        clear_result(&process->end);
-        process->end.status = TOOL_PROCESS_WAIT_FAILED;
-        process->end.error = errno;
-    } else if (info.si_pid == 0) {
-        return false; // still running
-    } else {
-        read_siginfo(&info, &process->end);
-    }
-    process->ended = true;
+    if (!note_end(process, false)) return false;
     *result = process->end;
     return true;
 }
 
 void tool_process_wait(ToolProcess *process, ToolProcessResult *result) {
-    if (!process->ended && process->pid >= 0) {
-        siginfo_t info = {};
-        int waited;
-        do {
-            waited = waitid(P_PID, (id_t)process->pid, &info, WEXITED | WNOWAIT);
-        } while (waited < 0 && errno == EINTR);
-        clear_result(&process->end);
-        if (waited < 0) {
-            process->end.status = TOOL_PROCESS_WAIT_FAILED;
-            process->end.error = errno;
-        } else {
-            read_siginfo(&info, &process->end);
-        }
-        process->ended = true;
-    }
+    if (!process->ended && process->pid >= 0) note_end(process, true);
     *result = process->end;
     tool_process_kill_group(process);
 }
