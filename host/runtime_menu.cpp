@@ -6,14 +6,15 @@
 #include "host/runtime_menu.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include "host/game_window.h"
 #include "host/runtime_menu_draw.h"
 #include "host/runtime_menu_model.h"
 #include "host/runtime_menu_picker.h"
 #include "host/window_render.h"
+#include "platform/file_read.h"
 #include "platform/font_check.h"
 #include "platform/imgui_compat.h"
 
@@ -52,24 +53,18 @@ void font_path(char *out, size_t size, const char *name) {
 // safely (ImGui aborts on a file it cannot read, and reads past the end of
 // one cut short, so nothing else reaches it).
 void *read_font(const char *path, int *size) {
-    FILE *file = fopen(path, "rb");
-    if (!file) return nullptr;
-    struct stat info;
+    uint8_t *bytes = nullptr;
+    size_t length = 0;
+    FileReadResult result;
+    if (!file_read_all(path, FONT_FILE_LIMIT, &bytes, &length, &result)) return nullptr;
+    // The atlas frees what it owns with ImGui's allocator.
     void *data = nullptr;
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-        info.st_size <= FONT_FILE_LIMIT) {
-        data = IM_ALLOC((size_t)info.st_size);
-        if (data && fread(data, 1, (size_t)info.st_size, file) != (size_t)info.st_size) {
-            IM_FREE(data);
-            data = nullptr;
-        }
+    if (length > 0 && font_bytes_sane(bytes, length)) {
+        data = IM_ALLOC(length);
+        if (data) memcpy(data, bytes, length);
     }
-    fclose(file);
-    if (data && !font_bytes_sane((const unsigned char *)data, (size_t)info.st_size)) {
-        IM_FREE(data);
-        data = nullptr;
-    }
-    if (data) *size = (int)info.st_size;
+    free(bytes);
+    if (data) *size = (int)length;
     return data;
 }
 
