@@ -10,13 +10,13 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "tests/common/exec_child.h"
+#include "tests/common/monotonic_seconds.h"
 
 struct BoundedRun {
     int code = -1;          // the exit code; -1 when the program did not exit normally
@@ -37,12 +37,6 @@ inline void drain(int fd, std::string *into) {
     char block[4096];
     ssize_t n;
     while ((n = read(fd, block, sizeof block)) > 0) into->append(block, (size_t)n);
-}
-
-inline double now_seconds() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
 }
 
 } // namespace bounded_run_detail
@@ -67,7 +61,7 @@ inline BoundedRun run_bounded(const std::string &program, const std::vector<std:
     close(err_pipe[1]);
     fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
     fcntl(err_pipe[0], F_SETFL, O_NONBLOCK);
-    const double deadline = now_seconds() + options.seconds;
+    const double deadline = monotonic_seconds() + options.seconds;
     int status = 0;
     for (;;) {
         pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
@@ -75,7 +69,7 @@ inline BoundedRun run_bounded(const std::string &program, const std::vector<std:
         drain(out_pipe[0], &run.out);
         drain(err_pipe[0], &run.err);
         if (waitpid(child, &status, WNOHANG) == child) break;
-        if (now_seconds() > deadline) {
+        if (monotonic_seconds() > deadline) {
             run.timed_out = true;
             kill(child, SIGKILL);
             waitpid(child, &status, 0);

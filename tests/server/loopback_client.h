@@ -9,7 +9,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <functional>
@@ -17,14 +16,10 @@
 #include <optional>
 #include <string>
 
+#include "tests/common/monotonic_seconds.h"
+
 // Members keep their order, so that tests can check it.
 using Json = nlohmann::ordered_json;
-
-inline double monotonic_seconds() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (double)now.tv_sec + (double)now.tv_nsec * 1e-9;
-}
 
 // A port nobody listens on just now (the system's pick for port 0).
 inline int free_loopback_port() {
