@@ -190,11 +190,15 @@ int clamp_int(long long value, int32_t low, int32_t high) {
     return (int)(value < low ? low : value > high ? high : value);
 }
 
-// The next value of a choice in `direction`.
+// How many values a choice has: its listed ones, else its range.
+long long choice_span(const RuntimeMenuItem *item) {
+    return item->choice_count > 0 ? (long long)item->choice_count
+                                  : (long long)item->maximum - item->minimum + 1;
+}
+
+// The next value of a choice in `direction` (a span of at least one).
 int next_choice(const RuntimeMenuItem *item, int value, int direction) {
-    const long long n = item->choice_count > 0
-                            ? (long long)item->choice_count
-                            : (long long)item->maximum - item->minimum + 1;
+    const long long n = choice_span(item);
     if (item->choice_values && item->choice_count > 0) {
         long long index = -1;
         for (long long k = 0; k < n && index < 0; k++)
@@ -219,10 +223,7 @@ void change_value(RuntimeMenu *m, const RuntimeMenuItem *item, int direction, bo
     if (item->kind == MENU_ITEM_TOGGLE) {
         changed = value ? 0 : 1;
     } else if (item->kind == MENU_ITEM_CHOICE) {
-        const long long n = item->choice_count > 0
-                                ? (long long)item->choice_count
-                                : (long long)item->maximum - item->minimum + 1;
-        if (n <= 0) return;
+        if (choice_span(item) <= 0) return;
         changed = next_choice(item, value, direction);
     } else {
         const int step = item->step > 0 ? item->step : 1;
