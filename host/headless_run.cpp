@@ -275,7 +275,7 @@ void run_frames(HeadlessRun *run, long *frame_out) {
          f++) {
         // Checked before the run: the reader takes it.
         if (o->barcode && f == o->barcode_frame)
-            hw_datach_scan(o->barcode, (int)strnlen(o->barcode, 14), o->barcode_module_cycles);
+            hw_datach_scan(o->barcode, run_barcode_digits(o), o->barcode_module_cycles);
         if (o->spam) {
             hw_set_buttons(0, acccoin_spam_step(&run->spam));
         } else if (o->acccoin) {

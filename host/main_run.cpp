@@ -256,9 +256,8 @@ bool load_checked_image(const RunOptions *o, const DiskSettings *settings) {
 // Step 11: the reader takes the barcode only at its frame, once the machine
 // runs; whether it will is known now.
 bool barcode_accepted(const RunOptions *o) {
-    // Longer than any code: refused whatever follows.
-    const int digits = (int)strnlen(o->barcode, 14);
-    return o->barcode_frame >= 0 && hw_datach_check(o->barcode, digits, o->barcode_module_cycles);
+    return o->barcode_frame >= 0 &&
+           hw_datach_check(o->barcode, run_barcode_digits(o), o->barcode_module_cycles);
 }
 
 // Step 13: the machine set up and powered on, the title started.

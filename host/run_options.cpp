@@ -443,3 +443,6 @@ void run_usage(FILE *out, const char *program) {
     game_options_usage(out);
 }
 
+int run_barcode_digits(const RunOptions *options) {
+    return (int)strnlen(options->barcode, 14);
+}

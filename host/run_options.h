@@ -108,6 +108,10 @@ void run_options_defaults(RunOptions *options);
 // Returns 0, or 2 after printing why the command line is refused.
 int parse_run_options(int argc, char **argv, RunOptions *options);
 
+// The length of --barcode as the reader is given it: a text longer than any
+// code counts as 14, so that it is refused whatever follows.
+int run_barcode_digits(const RunOptions *options);
+
 // The usage text: every option, then the title's options.
 void run_usage(FILE *out, const char *program);
 
