@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <errno.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -10,11 +9,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool set_non_blocking(int socket) {
-    const int flags = fcntl(socket, F_GETFL, 0);
-    return flags >= 0 && fcntl(socket, F_SETFL, flags | O_NONBLOCK) == 0;
-}
 
 bool would_block(int error) {
     return error == EAGAIN || error == EWOULDBLOCK;
@@ -36,7 +30,7 @@ void tcp_library_stop(void) {}
 
 int tcp_listen_loopback(int port) {
     if (port < 0 || port > 65535) return TCP_NONE;
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listener < 0) return TCP_NONE;
     const int yes = 1;
     sockaddr_in address = {};
@@ -45,7 +39,7 @@ int tcp_listen_loopback(int port) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) != 0 ||
         bind(listener, (const sockaddr *)&address, sizeof address) != 0 ||
-        listen(listener, 1) != 0 || !set_non_blocking(listener)) {
+        listen(listener, 1) != 0) {
         close(listener);
         return TCP_NONE;
     }
@@ -65,16 +59,15 @@ unsigned long tcp_local_address(int socket) {
 int tcp_accept(int listener) {
     if (listener < 0) return TCP_NONE;
     for (;;) {
-        const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        // Non-blocking from the start: Linux does not pass the listener's
+        // O_NONBLOCK on to the accepted socket.
+        const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (client >= 0) {
-            // Linux does not pass O_NONBLOCK on to the accepted socket.
             // Replies go out at once, not held back for the last one's
             // acknowledgement.
             const int yes = 1;
             setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-            if (set_non_blocking(client)) return client;
-            close(client);
-            return TCP_NONE;
+            return client;
         }
         // A connection that went before it was taken: try the next one.
         if (errno == EINTR || errno == ECONNABORTED) continue;
