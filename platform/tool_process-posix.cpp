@@ -60,33 +60,32 @@ void default_signals(sigset_t *out) {
     }
 }
 
-void read_status(int status, ToolProcessResult *result) {
+// How a child ended: its exit code, or the signal that killed it (the
+// shell's convention, 128 + its number, so that a crash never reads as
+// success); neither gives no result.
+void record_end(bool exited, bool killed, int value, ToolProcessResult *result) {
     result->status = TOOL_PROCESS_ENDED;
     result->error = 0;
     result->signal = 0;
-    if (WIFEXITED(status)) {
-        result->exit_code = (uint32_t)WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        // The shell's convention, so that a crash never reads as success.
-        result->signal = WTERMSIG(status);
-        result->exit_code = 128u + (uint32_t)result->signal;
+    if (exited) {
+        result->exit_code = (uint32_t)value;
+    } else if (killed) {
+        result->signal = value;
+        result->exit_code = 128u + (uint32_t)value;
     } else {
         result->status = TOOL_PROCESS_NO_RESULT;
     }
 }
 
+void read_status(int status, ToolProcessResult *result) {
+    record_end(WIFEXITED(status), WIFSIGNALED(status),
+               WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status), result);
+}
+
 void read_siginfo(const siginfo_t *info, ToolProcessResult *result) {
-    result->status = TOOL_PROCESS_ENDED;
-    result->error = 0;
-    result->signal = 0;
-    if (info->si_code == CLD_EXITED) {
-        result->exit_code = (uint32_t)info->si_status;
-    } else if (info->si_code == CLD_KILLED || info->si_code == CLD_DUMPED) {
-        result->signal = info->si_status;
-        result->exit_code = 128u + (uint32_t)result->signal;
-    } else {
-        result->status = TOOL_PROCESS_NO_RESULT;
-    }
+    record_end(info->si_code == CLD_EXITED,
+               info->si_code == CLD_KILLED || info->si_code == CLD_DUMPED, info->si_status,
+               result);
 }
 
 void clear_result(ToolProcessResult *result) {
