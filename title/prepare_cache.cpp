@@ -6,6 +6,7 @@
 #include "kit/protocol.h"
 #include "platform/failure.h"
 #include "prepare_tool/local_manifest.h"
+#include "title/hex_digit.h"
 #include "title/prepare_files.h"
 
 using namespace prepare_files;
@@ -23,10 +24,6 @@ constexpr size_t RECEIPT_SIZE = 152;
 constexpr size_t KIT_PREFIX = 16;
 constexpr size_t FOLDER_NAME_SIZE = KIT_PREFIX + 1 + 8;
 
-bool is_hex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 bool is_lower_hex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
 }
@@ -43,7 +40,7 @@ std::string read_kit_id(const std::string &program_folder) {
     while (!kit.empty() && (kit.back() == '\r' || kit.back() == '\n')) kit.pop_back();
     bool valid = kit.size() == 64;
     for (char &c : kit) {
-        if (!is_hex(c)) valid = false;
+        if (hex_digit_value(c) < 0) valid = false;
         if (c >= 'A' && c <= 'F') c = (char)(c - 'A' + 'a');
     }
     if (!valid)
@@ -109,7 +106,7 @@ std::optional<std::string> prepare_lookup_cache(const std::string &cache_folder,
         return std::nullopt;
     const std::string digest = receipt->substr(head.size(), 64);
     for (char c : digest)
-        if (!is_hex(c)) return std::nullopt;
+        if (hex_digit_value(c) < 0) return std::nullopt;
     if (digest != sha256_file_hex(path_join(folder, QUARLE_LOCAL_MODULE))) return std::nullopt;
     return folder;
 }
