@@ -45,7 +45,7 @@ void clear_pair(void) {
 // picture feature keeps it on; done only once a game runs.
 void follow_layer_need(bool value, bool other) {
     if (state.interpolation || state.snapshot_serial == 0) return;
-    background_layer_enable(value || value != other ? true : value);
+    background_layer_enable(value || other);
 }
 
 bool objects_pair(const ObjectSnapshot &a, const ObjectSnapshot &b) {
