@@ -200,8 +200,7 @@ void sprite_pass(const Pass &pass) {
             if (!tall && k >= 8) continue;
             const int row = (attr & ATTR_FLIP_Y) ? (tall ? 15 - k : 7 - k) : k;
             const int address =
-                tall ? (((tile & 0xFE) + (row >= 8 ? 1 : 0)) + (tile & 1) * 256) * 16 + (row & 7)
-                     : s->line_sprite_table[line] + tile * 16 + row;
+                subframe_sprite_row_address(tile, row, tall, s->line_sprite_table[line]);
             const uint8_t low = s->chr[address & 0x1FFF], high = s->chr[(address + 8) & 0x1FFF];
             for (int l = 0; l < 8; l++) {
                 const int bit = (attr & ATTR_FLIP_X) ? l : 7 - l;

@@ -51,6 +51,14 @@ struct SubframeSnapshot {
     const uint8_t *hole_map;        // the class enclosing the pixel
 };
 
+// The pattern address of row `row` of sprite tile `tile`: rows 0..15 of an
+// 8x16 sprite, whose tile picks its own table, or rows 0..7 of an 8x8 one
+// in the line's sprite table at `table`.
+inline int subframe_sprite_row_address(uint8_t tile, int row, bool tall, int table) {
+    return tall ? ((tile & 1) * 256 + (tile & 0xFE) + row / 8) * 16 + row % 8
+                : table + tile * 16 + row;
+}
+
 // For every class the smallest OAM index that holds it (64 when none): a
 // smaller value is drawn in front.
 void subframe_class_priorities(const uint8_t slot_classes[64], int priority[SUBFRAME_CLASSES]);
