@@ -22,7 +22,8 @@ constexpr size_t POINTER_LIMIT = 128;
 constexpr size_t RECEIPT_LIMIT = 256;
 constexpr size_t RECEIPT_SIZE = 152;
 constexpr size_t KIT_PREFIX = 16;
-constexpr size_t FOLDER_NAME_SIZE = KIT_PREFIX + 1 + 8;
+constexpr size_t FOLDER_TOKEN_DIGITS = 8;
+constexpr size_t FOLDER_NAME_SIZE = KIT_PREFIX + 1 + FOLDER_TOKEN_DIGITS;
 
 bool is_lower_hex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
@@ -73,6 +74,14 @@ bool prepare_is_complete(const std::string &folder) {
 
 std::string prepare_pointer_name(const std::string &kit) {
     return "current-" + kit.substr(0, KIT_PREFIX) + ".txt";
+}
+
+std::string prepare_pointer_temporary_name(const std::string &kit, const std::string &token) {
+    return "current-" + kit.substr(0, KIT_PREFIX) + ".tmp-" + token;
+}
+
+std::string prepare_folder_name(const std::string &kit, const std::string &token) {
+    return kit.substr(0, KIT_PREFIX) + "-" + token.substr(0, FOLDER_TOKEN_DIGITS);
 }
 
 std::string prepare_receipt_text(const std::string &kit, const std::string &module_sha256) {
