@@ -148,7 +148,7 @@ const uint32_t *plain_composition(uint32_t hero_mask, const uint32_t hero[HERO_C
         memcpy(p.recoloured, frame, sizeof p.recoloured);
         for (int i = 0; i < SUBFRAME_PIXELS; i++) {
             const int c = classes[i] >> 2, colour = classes[i] & 3;
-            if ((c == 1 || c == 2) && (hero_mask >> (c - 1) & 1) && colour) {
+            if (subframe_class_recoloured(hero_mask, c) && colour) {
                 p.recoloured[i] = hero[(c - 1) * 3 + colour - 1];
                 changed = true;
             }

@@ -206,7 +206,7 @@ void sprite_pass(const Pass &pass) {
                 const int bit = (attr & ATTR_FLIP_X) ? l : 7 - l;
                 const int value = (high >> bit & 1) << 1 | (low >> bit & 1);
                 if (!value) continue;
-                const uint32_t colour = (c == 1 || c == 2) && (s->recolour_mask >> (c - 1) & 1)
+                const uint32_t colour = subframe_class_recoloured(s->recolour_mask, c)
                                             ? s->recolour[(c - 1) * 3 + value - 1]
                                             : s->palette[16 + (attr & 3) * 4 + value];
                 draw_sprite_pixel(pass, x0 + l * pass.scale, top + k * pass.scale, c, attr,

@@ -51,6 +51,12 @@ struct SubframeSnapshot {
     const uint8_t *hole_map;        // the class enclosing the pixel
 };
 
+// Whether the heroes' chosen colours replace those of class c: classes 1
+// and 2 only, each while its bit of `mask` (bit 0 class 1) is set.
+inline bool subframe_class_recoloured(uint32_t mask, int c) {
+    return (c == 1 || c == 2) && (mask >> (c - 1) & 1);
+}
+
 // The pattern address of row `row` of sprite tile `tile`: rows 0..15 of an
 // 8x16 sprite, whose tile picks its own table, or rows 0..7 of an 8x8 one
 // in the line's sprite table at `table`.
