@@ -45,7 +45,7 @@ void clear_pair(void) {
 // picture feature keeps it on; done only once a game runs.
 void follow_layer_need(bool value, bool other) {
     if (state.interpolation || state.snapshot_serial == 0) return;
-    background_layer_enable(value || value != other ? true : value);
+    background_layer_enable(value || other);
 }
 
 bool objects_pair(const ObjectSnapshot &a, const ObjectSnapshot &b) {
@@ -148,7 +148,7 @@ const uint32_t *plain_composition(uint32_t hero_mask, const uint32_t hero[HERO_C
         memcpy(p.recoloured, frame, sizeof p.recoloured);
         for (int i = 0; i < SUBFRAME_PIXELS; i++) {
             const int c = classes[i] >> 2, colour = classes[i] & 3;
-            if ((c == 1 || c == 2) && (hero_mask >> (c - 1) & 1) && colour) {
+            if (subframe_class_recoloured(hero_mask, c) && colour) {
                 p.recoloured[i] = hero[(c - 1) * 3 + colour - 1];
                 changed = true;
             }

@@ -124,21 +124,25 @@ bool score_text(uint16_t address, uint8_t code) {
     return place && (code < 36 || code == 46);
 }
 
+// Sets `bits` on the pixel at (x, y) of `plane` and on its neighbours
+// inside the picture.
+void mark_around(uint8_t *plane, int x, int y, uint8_t bits) {
+    for (int ny = y - 1; ny <= y + 1; ny++)
+        for (int nx = x - 1; nx <= x + 1; nx++)
+            if (ny >= 0 && ny < SUBFRAME_HEIGHT && nx >= 0 && nx < SUBFRAME_WIDTH)
+                plane[ny * SUBFRAME_WIDTH + nx] |= bits;
+}
+
 void mark_text(int x, int y) {
     ComposePlanes &p = compose_planes;
     p.text[y * SUBFRAME_WIDTH + x] |= TEXT_PIXEL;
-    for (int ny = y - 1; ny <= y + 1; ny++)
-        for (int nx = x - 1; nx <= x + 1; nx++)
-            if (ny >= 0 && ny < SUBFRAME_HEIGHT && nx >= 0 && nx < SUBFRAME_WIDTH)
-                p.text[ny * SUBFRAME_WIDTH + nx] |= TEXT_RING;
+    mark_around(p.text, x, y, TEXT_RING);
 }
 
+// K holds only 0 and 1, so setting its bit is setting it to 1.
 void mark_solid(int x, int y, bool shadow_source) {
     ComposePlanes &p = compose_planes;
-    for (int ny = y - 1; ny <= y + 1; ny++)
-        for (int nx = x - 1; nx <= x + 1; nx++)
-            if (ny >= 0 && ny < SUBFRAME_HEIGHT && nx >= 0 && nx < SUBFRAME_WIDTH)
-                p.keep[ny * SUBFRAME_WIDTH + nx] = 1;
+    mark_around(p.keep, x, y, 1);
     if (shadow_source) p.shadow_source[y * SUBFRAME_WIDTH + x] = 1;
 }
 

@@ -158,8 +158,8 @@ void hero_shape_capture(int hero) {
         const uint8_t tile = s[1], attr = s[2];
         for (int r = 0; r < rows; r++) {
             const int row = (attr & 0x80) ? rows - 1 - r : r;
-            const int address = tall ? ((tile & 1) * 256 + (tile & 0xFE) + row / 8) * 16 + row % 8
-                                     : present_line_sprite_table(y) + tile * 16 + row;
+            const int address =
+                subframe_sprite_row_address(tile, row, tall, present_line_sprite_table(y));
             const uint8_t low = present_chr_byte((uint16_t)address);
             const uint8_t high = present_chr_byte((uint16_t)(address + 8));
             for (int l = 0; l < 8; l++) {

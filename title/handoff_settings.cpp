@@ -5,6 +5,7 @@
 #include "host/input_bindings.h"
 #include "host/settings.h"
 #include "launcher/launcher_config.h"
+#include "title/fps_limits.h"
 
 // Host button index (A, B, Select, Start, Up, Down, Left, Right) of each row.
 const int handoff_row_button[8] = {4, 5, 6, 7, 0, 1, 3, 2};
@@ -114,8 +115,7 @@ void launcher_config_to_settings(const LauncherConfig *c, HostSettings *s, const
     take_colour(c->game_background_color, &s->game_background_color);
     s->game_outlines = flag(c->outlines);
     s->game_shadows = flag(c->shadows);
-    const int fps = c->target_fps;
-    s->target_fps = fps == 30 || fps == 60 || fps == 120 || fps == 180 ? fps : 60;
+    s->target_fps = fps_limit(c->target_fps);
     copy_text(s->player_name, c->player_name);
     s->hd_pack_enabled = flag(c->hd_pack_enabled);
     copy_text(s->hd_pack_dir, c->hd_pack_dir);

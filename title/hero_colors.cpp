@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "title/hex_digit.h"
+
 namespace {
 
 enum { SIX_COLOUR_CHARS = 6 * 6 + 5 };
@@ -53,18 +55,11 @@ const char *id_of(const RuntimeMenuItem *item) {
     return item ? item->id : nullptr;
 }
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Exactly six hex digits at `text`.
 bool parse_six_hex(const char *text, uint32_t *value) {
     uint32_t v = 0;
     for (int i = 0; i < 6; i++) {
-        const int d = hex_digit(text[i]);
+        const int d = hex_digit_value(text[i]);
         if (d < 0) return false;
         v = v << 4 | (uint32_t)d;
     }

@@ -21,6 +21,7 @@
 #include "launcher/launcher_description.h"
 #include "launcher/launcher_run.h"
 #include "title/handoff_settings.h"
+#include "title/hex_digit.h"
 #include "title/launcher_preview.h"
 
 // One short line each (the title menu draws them centred, one under the
@@ -68,18 +69,11 @@ struct Handoff {
 Handoff handoff;
 LauncherRunFn run_override;
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The 64 hex digits as 32 bytes; false unless every one of them parses.
 bool parse_digest(const char *hex, uint8_t out[32]) {
     if (!hex || strlen(hex) != 64) return false;
     for (int i = 0; i < 32; i++) {
-        const int high = hex_value(hex[2 * i]), low = hex_value(hex[2 * i + 1]);
+        const int high = hex_digit_value(hex[2 * i]), low = hex_digit_value(hex[2 * i + 1]);
         if (high < 0 || low < 0) return false;
         out[i] = (uint8_t)(high * 16 + low);
     }

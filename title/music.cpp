@@ -23,11 +23,16 @@ bool file_exists(const char *path) {
     return stat(path, &st) == 0;
 }
 
+// No track: the memory goes back, and the mix adds nothing.
+void drop_track(void) {
+    std::vector<int16_t>().swap(music.track);
+    music.position = 0;
+}
+
 } // namespace
 
 bool music_track_load(const char *path) {
-    std::vector<int16_t>().swap(music.track);
-    music.position = 0;
+    drop_track();
     std::vector<int16_t> samples;
     const uint32_t result = music_track_decode(path, &samples);
     if (result != MUSIC_OK) {
@@ -47,8 +52,7 @@ bool music_load(const char *program_folder) {
         const char *working = "Music/stage1.m4a";
         if (file_exists(working) && music_track_load(working)) return true;
         if (!program_folder) {
-            std::vector<int16_t>().swap(music.track);
-            music.position = 0;
+            drop_track();
             return false;
         }
         snprintf(path, sizeof path, "%sassets/music/stage1.m4a", program_folder);
@@ -56,8 +60,7 @@ bool music_load(const char *program_folder) {
         snprintf(path, sizeof path, "%sassets/music/overworld-theme.wav", program_folder);
         return music_track_load(path);
     } catch (...) {
-        std::vector<int16_t>().swap(music.track);
-        music.position = 0;
+        drop_track();
         return false;
     }
 }

@@ -14,13 +14,13 @@
 #include "launcher/launcher_context.h"
 #include "launcher/launcher_settings.h"
 #include "platform/imgui_compat.h"
+#include "title/fps_limits.h"
 #include "title/menu_texts.h"
 #include "title/title_menus.h"
 
 namespace {
 
 const char *const YES = "SÍ", *const NO = "NO";
-const int FPS_LIMITS[4] = {30, 60, 120, 180};
 const char *const FRAME_STYLES[5] = {"NO", "CLÁSICO", "GABINETE", "PIXELADO", "METÁLICO"};
 const char *const FILTERS[5] = {"NINGUNO", "GRID", "SCANLINES", "CRT", "NÍTIDO"};
 const char *const FILTER_INTENSITIES[3] = {"INTENSIDAD DE GRID", "INTENSIDAD LÍNEAS",
@@ -43,13 +43,6 @@ MapAllSequence map_all = {-1, -1};
 
 int clamp_int(int v, int lo, int hi) {
     return v < lo ? lo : v > hi ? hi : v;
-}
-
-// Index of the FPS limit; a value outside the list counts as 60.
-int fps_index(int fps) {
-    for (int i = 0; i < 4; i++)
-        if (FPS_LIMITS[i] == fps) return i;
-    return 1;
 }
 
 void stop_map_all() {
@@ -281,11 +274,11 @@ void draw_graphics(launcher_context *ctx, GameMenuState *st, MenuRow *row) {
     if (graphics_row(row, "MOSTRAR FPS:", cfg.show_fps ? YES : NO, 472))
         cfg.show_fps = cfg.show_fps ? 0 : 1;
     char text[32];
-    const int fps = fps_index(cfg.target_fps);
-    snprintf(text, sizeof text, "%d", FPS_LIMITS[fps]);
+    const int fps = fps_limit_index(cfg.target_fps);
+    snprintf(text, sizeof text, "%d", FPS_LIMIT_VALUES[fps]);
     if (const int r = graphics_row(row, "LÍMITE DE FPS:", text, 504))
-        cfg.target_fps = FPS_LIMITS[(fps + r + 4) % 4];
-    const bool at_60 = FPS_LIMITS[fps_index(cfg.target_fps)] == 60;
+        cfg.target_fps = FPS_LIMIT_VALUES[(fps + r + FPS_LIMIT_COUNT) % FPS_LIMIT_COUNT];
+    const bool at_60 = fps_limit(cfg.target_fps) == 60;
     if (graphics_row(row, "VSYNC:", cfg.vsync_mode == 2 ? NO : YES, 536, at_60))
         zel_cfg_toggle_vsync(ctx);
     if (cfg.frame_mode < 0 || cfg.frame_mode > 4) cfg.frame_mode = 0;

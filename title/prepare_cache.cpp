@@ -6,6 +6,7 @@
 #include "kit/protocol.h"
 #include "platform/failure.h"
 #include "prepare_tool/local_manifest.h"
+#include "title/hex_digit.h"
 #include "title/prepare_files.h"
 
 using namespace prepare_files;
@@ -21,11 +22,8 @@ constexpr size_t POINTER_LIMIT = 128;
 constexpr size_t RECEIPT_LIMIT = 256;
 constexpr size_t RECEIPT_SIZE = 152;
 constexpr size_t KIT_PREFIX = 16;
-constexpr size_t FOLDER_NAME_SIZE = KIT_PREFIX + 1 + 8;
-
-bool is_hex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+constexpr size_t FOLDER_TOKEN_DIGITS = 8;
+constexpr size_t FOLDER_NAME_SIZE = KIT_PREFIX + 1 + FOLDER_TOKEN_DIGITS;
 
 bool is_lower_hex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
@@ -43,7 +41,7 @@ std::string read_kit_id(const std::string &program_folder) {
     while (!kit.empty() && (kit.back() == '\r' || kit.back() == '\n')) kit.pop_back();
     bool valid = kit.size() == 64;
     for (char &c : kit) {
-        if (!is_hex(c)) valid = false;
+        if (hex_digit_value(c) < 0) valid = false;
         if (c >= 'A' && c <= 'F') c = (char)(c - 'A' + 'a');
     }
     if (!valid)
@@ -78,6 +76,14 @@ std::string prepare_pointer_name(const std::string &kit) {
     return "current-" + kit.substr(0, KIT_PREFIX) + ".txt";
 }
 
+std::string prepare_pointer_temporary_name(const std::string &kit, const std::string &token) {
+    return "current-" + kit.substr(0, KIT_PREFIX) + ".tmp-" + token;
+}
+
+std::string prepare_folder_name(const std::string &kit, const std::string &token) {
+    return kit.substr(0, KIT_PREFIX) + "-" + token.substr(0, FOLDER_TOKEN_DIGITS);
+}
+
 std::string prepare_receipt_text(const std::string &kit, const std::string &module_sha256) {
     return std::string(prepare_receipt_head) + "\n" + kit + "\n" + module_sha256 + "\n";
 }
@@ -109,7 +115,7 @@ std::optional<std::string> prepare_lookup_cache(const std::string &cache_folder,
         return std::nullopt;
     const std::string digest = receipt->substr(head.size(), 64);
     for (char c : digest)
-        if (!is_hex(c)) return std::nullopt;
+        if (hex_digit_value(c) < 0) return std::nullopt;
     if (digest != sha256_file_hex(path_join(folder, QUARLE_LOCAL_MODULE))) return std::nullopt;
     return folder;
 }

@@ -30,6 +30,12 @@ std::optional<std::string> prepare_lookup_cache(const std::string &cache_folder,
 
 // current-<kit16>.txt.
 std::string prepare_pointer_name(const std::string &kit);
+// current-<kit16>.tmp-<token>: the pointer while it is written.
+std::string prepare_pointer_temporary_name(const std::string &kit, const std::string &token);
+
+// <kit16>-<the token's first 8 digits>: a preparation folder's name, the
+// only form the lookup follows.
+std::string prepare_folder_name(const std::string &kit, const std::string &token);
 
 // The receipt's text for `kit` and the module's digest.
 std::string prepare_receipt_text(const std::string &kit, const std::string &module_sha256);

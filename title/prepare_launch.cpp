@@ -24,8 +24,6 @@ using namespace prepare_files;
 
 namespace {
 
-constexpr size_t KIT_PREFIX = 16;
-
 const char *const data_folder_failed =
     "No se pudo preparar la carpeta de datos. Coloca el juego en una carpeta con permiso de "
     "escritura.";
@@ -110,8 +108,8 @@ bool sync_folder(const std::string &folder) {
 void switch_pointer(const std::string &cache, const std::string &kit, const std::string &name,
                     const std::string &log) {
     const std::string target = path_join(cache, prepare_pointer_name(kit));
-    const std::string temporary = path_join(
-        cache, "current-" + kit.substr(0, KIT_PREFIX) + ".tmp-" + preparation_token());
+    const std::string temporary =
+        path_join(cache, prepare_pointer_temporary_name(kit, preparation_token()));
     write_new_file_flushed(temporary, name + "\n");
     int error = 0;
     if (rename(temporary.c_str(), target.c_str()) != 0)
@@ -233,7 +231,7 @@ PrepareResult prepare_run(SDL_Window *owner, bool quiet, const std::string &rom_
         return {*found, true};
 
     const std::string token = preparation_token();
-    const std::string name = kit.substr(0, KIT_PREFIX) + "-" + token.substr(0, 8);
+    const std::string name = prepare_folder_name(kit, token);
     const std::string folder = path_join(cache, name);
     struct stat st;
     if (lstat(folder.c_str(), &st) == 0 || errno != ENOENT)

@@ -200,14 +200,13 @@ void sprite_pass(const Pass &pass) {
             if (!tall && k >= 8) continue;
             const int row = (attr & ATTR_FLIP_Y) ? (tall ? 15 - k : 7 - k) : k;
             const int address =
-                tall ? (((tile & 0xFE) + (row >= 8 ? 1 : 0)) + (tile & 1) * 256) * 16 + (row & 7)
-                     : s->line_sprite_table[line] + tile * 16 + row;
+                subframe_sprite_row_address(tile, row, tall, s->line_sprite_table[line]);
             const uint8_t low = s->chr[address & 0x1FFF], high = s->chr[(address + 8) & 0x1FFF];
             for (int l = 0; l < 8; l++) {
                 const int bit = (attr & ATTR_FLIP_X) ? l : 7 - l;
                 const int value = (high >> bit & 1) << 1 | (low >> bit & 1);
                 if (!value) continue;
-                const uint32_t colour = (c == 1 || c == 2) && (s->recolour_mask >> (c - 1) & 1)
+                const uint32_t colour = subframe_class_recoloured(s->recolour_mask, c)
                                             ? s->recolour[(c - 1) * 3 + value - 1]
                                             : s->palette[16 + (attr & 3) * 4 + value];
                 draw_sprite_pixel(pass, x0 + l * pass.scale, top + k * pass.scale, c, attr,

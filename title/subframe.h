@@ -51,6 +51,20 @@ struct SubframeSnapshot {
     const uint8_t *hole_map;        // the class enclosing the pixel
 };
 
+// Whether the heroes' chosen colours replace those of class c: classes 1
+// and 2 only, each while its bit of `mask` (bit 0 class 1) is set.
+inline bool subframe_class_recoloured(uint32_t mask, int c) {
+    return (c == 1 || c == 2) && (mask >> (c - 1) & 1);
+}
+
+// The pattern address of row `row` of sprite tile `tile`: rows 0..15 of an
+// 8x16 sprite, whose tile picks its own table, or rows 0..7 of an 8x8 one
+// in the line's sprite table at `table`.
+inline int subframe_sprite_row_address(uint8_t tile, int row, bool tall, int table) {
+    return tall ? ((tile & 1) * 256 + (tile & 0xFE) + row / 8) * 16 + row % 8
+                : table + tile * 16 + row;
+}
+
 // For every class the smallest OAM index that holds it (64 when none): a
 // smaller value is drawn in front.
 void subframe_class_priorities(const uint8_t slot_classes[64], int priority[SUBFRAME_CLASSES]);

@@ -8,23 +8,17 @@
 #include "launcher/launcher_widgets.h"
 #include "launcher/ui_probe.h"
 #include "launcher/title_row_hooks.h"
+#include "title/fps_limits.h"
 
 namespace {
 
 const ZelOption SCREEN_MODES[] = {{0, "VENTANA"}, {1, "COMPLETA"}};
 const ZelOption FULLSCREEN_MODES[] = {{0, "Ventana"}, {1, "Pantalla completa"}, {2, "Sin bordes"}};
-const ZelOption FPS_LIMITS[] = {{30, "30"}, {60, "60"}, {120, "120"}, {180, "180"}};
+const ZelOption FPS_CHOICES[] = {{30, "30"}, {60, "60"}, {120, "120"}, {180, "180"}};
 const char *const FPS_TIP =
     "La NES mantiene su velocidad original.\n120/180 FPS repiten la imagen; no interpolan.";
 const char *const VSYNC_TIP = "VSync solo se aplica con el limite de 60 FPS.";
 const float CHOICE_WIDTH = 150;
-
-// The FPS limit; a value outside the list counts as 60.
-int fps_limit(int fps) {
-    for (const ZelOption &o : FPS_LIMITS)
-        if (o.value == fps) return fps;
-    return 60;
-}
 
 // The label in the page's case: upper case in the shared window.
 const char *label(const launcher_context *ctx, const char *plain, const char *shared) {
@@ -59,7 +53,7 @@ float draw_title_display_rows(launcher_context *ctx, const ThemePalette *palette
         cfg.show_fps = cfg.show_fps ? 0 : 1;
     const int fps = fps_limit(cfg.target_fps);
     const int chosen = zel_row_combo(label(ctx, "L\xC3\xADmite de FPS", "L\xC3\x8DMITE DE FPS"),
-                                     palette, "##quarle_target_fps", FPS_LIMITS, 4, fps, CHOICE_WIDTH);
+                                     palette, "##quarle_target_fps", FPS_CHOICES, 4, fps, CHOICE_WIDTH);
     if (!shared && ImGui::IsItemHovered()) ui::SetTooltip("%s", launcher_translate(FPS_TIP));
     if (chosen != fps) cfg.target_fps = chosen;
     ImGui::BeginDisabled(fps_limit(cfg.target_fps) != 60);
