@@ -54,12 +54,6 @@ void after_change(launcher_context *ctx) {
     if (zel_bios_host_verifies(ctx)) verify_bios(ctx);
 }
 
-void wrapped_text(const ThemePalette *palette, int role, const char *text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, colour(palette, role));
-    ImGui::TextWrapped("%s", text);
-    ImGui::PopStyleColor();
-}
-
 void help_tooltip(const char *help) {
     if (help && help[0] && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ui::SetTooltip("%s", help);

@@ -46,11 +46,16 @@ inline void role_text(const ThemePalette *palette, int role, const char *english
 inline void muted(const ThemePalette *palette, const char *english) {
     role_text(palette, THEME_MUTED, english);
 }
-// Translated text wrapped to the available width in one palette role.
-inline void wrapped(const ThemePalette *palette, int role, const char *english) {
+// Text as it stands (a provider's, or one already formatted) wrapped to
+// the available width in one palette role.
+inline void wrapped_text(const ThemePalette *palette, int role, const char *text) {
     ImGui::PushStyleColor(ImGuiCol_Text, colour(palette, role));
-    ImGui::TextWrapped("%s", tr(english));
+    ImGui::TextWrapped("%s", text);
     ImGui::PopStyleColor();
+}
+// Translated text wrapped the same way.
+inline void wrapped(const ThemePalette *palette, int role, const char *english) {
+    wrapped_text(palette, role, tr(english));
 }
 
 // The tooltip of the last item while it is hovered; a disabled item is

@@ -61,12 +61,6 @@ void format_text(char *out, size_t size, const char *format, const char *a, cons
     snprintf(out, size, format, a, b);
 }
 
-void wrapped_text(const ThemePalette *palette, int role, const char *text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, colour(palette, role));
-    ImGui::TextWrapped("%s", text);
-    ImGui::PopStyleColor();
-}
-
 // An address as a link: only web pages open; the address is the tooltip.
 void address_link(const ThemePalette *palette, const std::string &address) {
     if (address.empty()) return;
