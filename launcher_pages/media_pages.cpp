@@ -47,13 +47,6 @@ int bit_count(uint32_t mask) {
     return n;
 }
 
-// Puts the cursor where a control of `width` ends at the row's right edge
-// (never left of where it stands).
-void right_edge(float width) {
-    float x = ImGui::GetWindowContentRegionMax().x - width;
-    if (x > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(x);
-}
-
 // The text, or the longest prefix that fits as "%.*s…" in `width`, or "…".
 void fitted_right(const char *text, float width, char *out, size_t size) {
     snprintf(out, size, "%s", text);
@@ -103,7 +96,7 @@ void solar_text_row(launcher_context *ctx, const ThemePalette *palette, const ch
     else
         ui::TextColored(colour(palette, THEME_MUTED), "%s", tr(empty_text));
     ImGui::SameLine();
-    right_edge(78);
+    to_right_edge(78);
     if (ui::Button(tr(edit), ImVec2(78, 28))) {
         snprintf(field.buffer, sizeof field.buffer, "%s", stored);
         field.editing = true;
@@ -135,7 +128,7 @@ void password_row(launcher_context *ctx, const ThemePalette *palette) {
     else
         ui::TextColored(colour(palette, THEME_MUTED), "%s", tr("(Not set)"));
     ImGui::SameLine();
-    right_edge(84);
+    to_right_edge(84);
     if (ui::Button(tr("Edit"), ImVec2(84, 30))) {
         snprintf(g_password.buffer, sizeof g_password.buffer, "%s", shown);
         g_password.editing = true;
@@ -172,7 +165,7 @@ void save_row(launcher_context *ctx, const ThemePalette *palette) {
         ui::TextColored(colour(palette, THEME_TEXT), "%s", shown);
     }
     ImGui::SameLine();
-    right_edge(168 + item_gap);
+    to_right_edge(168 + item_gap);
     if (ui::Button("Import", ImVec2(84, 30)))
         zel_pick_file(ctx, "Import SRAM save", {"*.srm", "*.sav"}, "Battery save (.srm .sav)",
                       [ctx](const char *chosen) {
@@ -305,7 +298,7 @@ void zel_draw_solar_page(launcher_context *ctx, const ThemePalette *palette) {
     bool fixed = cfg.solar_fixed != 0;
     zel_row_label(tr("Light source"), palette, 0);
     float item_gap = metric(palette, THEME_ITEM_GAP);
-    right_edge(2 * 96 + item_gap);
+    to_right_edge(2 * 96 + item_gap);
     if (ui::Button(fixed ? tr("Live") : "Live \xe2\x9c\x93##live", ImVec2(96, 28)))
         zel_solar_set_fixed(ctx, 0);
     tooltip("Read the current sunlight where you are.");
@@ -317,7 +310,7 @@ void zel_draw_solar_page(launcher_context *ctx, const ThemePalette *palette) {
     if (fixed) {
         ImGui::Dummy(ImVec2(0, 4));
         zel_row_label(tr("Level"), palette, 0);
-        right_edge(200);
+        to_right_edge(200);
         int level = cfg.solar_level < 0 ? 0 : cfg.solar_level > 8 ? 8 : cfg.solar_level;
         ImGui::SetNextItemWidth(200);
         if (ui::SliderInt("##solarlevel", &level, 0, 8, "%d / 8")) zel_solar_set_level(ctx, level);
@@ -329,7 +322,7 @@ void zel_draw_solar_page(launcher_context *ctx, const ThemePalette *palette) {
     solar_text_row(ctx, palette, "Country", g_country, cfg.solar_country, "us", "##solarcc", 8, 60,
                    "Save##cc", "Cancel##cc", "Edit##cc", zel_solar_set_country);
     zel_row_label(tr("Full sun"), palette, 0);
-    right_edge(200);
+    to_right_edge(200);
     int full_sun = cfg.solar_full_sun > 0 ? cfg.solar_full_sun : 900;
     if (full_sun < 300) full_sun = 300;
     if (full_sun > 1200) full_sun = 1200;

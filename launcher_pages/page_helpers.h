@@ -58,6 +58,13 @@ inline void wrapped(const ThemePalette *palette, int role, const char *english) 
     wrapped_text(palette, role, tr(english));
 }
 
+// Puts the cursor where a control of `width` ends at the row's right edge
+// (never left of where it stands).
+inline void to_right_edge(float width) {
+    float x = ImGui::GetWindowContentRegionMax().x - width;
+    if (x > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(x);
+}
+
 // The tooltip of the last item while it is hovered; a disabled item is
 // never hovered, so the tooltip shows only while it is enabled.
 inline void tooltip(const char *english) {

@@ -465,8 +465,7 @@ void zel_draw_setup_discs(launcher_context *ctx, const ThemePalette *palette) {
                     ui::SetTooltip("Look for a file named:\n%s", zel_disc_default_name(ctx, n));
             }
             ImGui::SameLine();
-            float right = ImGui::GetWindowContentRegionMax().x - 90;
-            if (right > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(right);
+            to_right_edge(90);
             if (ui::Button(tr("Browse"), ImVec2(90, 0))) zel_run_file_dialog(ctx, disc_request(ctx, n));
             ImGui::PopID();
         }
