@@ -34,13 +34,6 @@ EditField g_country;
 
 float metric(const ThemePalette *palette, int which) { return palette->metric[which]; }
 
-const char *after_separator(const char *path) {
-    const char *name = path;
-    for (const char *p = path; *p; p++)
-        if (*p == '/' || *p == '\\') name = p + 1;
-    return name;
-}
-
 int bit_count(uint32_t mask) {
     int n = 0;
     for (; mask; mask &= mask - 1) n++;
@@ -158,7 +151,7 @@ void save_row(launcher_context *ctx, const ThemePalette *palette) {
         muted(palette, "no save yet");
     } else {
         char name[128];
-        snprintf(name, sizeof name, "%s", after_separator(path));
+        snprintf(name, sizeof name, "%s", zel_file_name_part(path));
         float room = ImGui::GetContentRegionAvail().x - item_gap - 168 - metric(palette, THEME_LABEL_GAP);
         char shown[160];
         fitted_right(name, room, shown, sizeof shown);
@@ -209,7 +202,7 @@ void zel_draw_memory_card_page(launcher_context *ctx, const ThemePalette *palett
     if (ui::Checkbox(tr("Enabled"), &box)) zel_memcard_toggle(ctx, slot);
 
     const char *path = ctx->cfg.memcard_path[slot];
-    const char *file = after_separator(path);
+    const char *file = zel_file_name_part(path);
     char name[40];
     if (!file[0])
         snprintf(name, sizeof name, "%s %d", tr("Memory Card"), slot + 1);
