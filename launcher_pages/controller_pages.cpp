@@ -451,8 +451,7 @@ void bottom_buttons(launcher_context *ctx, const ThemePalette *palette, int play
     if (ui::Button(tr("Reset to Defaults"))) binds_reset_player(ctx, player + 1);
     ImGui::SameLine();
     float width = ImGui::CalcTextSize(tr("Save Profile")).x + ImGui::GetStyle().FramePadding.x * 2;
-    float right = ImGui::GetWindowContentRegionMax().x - width;
-    if (right > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(right);
+    to_right_edge(width);
     if (ui::Button(tr("Save Profile"))) {
         if (pad)
             binds_psx_profile_save(ctx, player + 1);

@@ -71,9 +71,7 @@ void verdict_block(launcher_context *ctx, const ThemePalette *palette) {
         zel_copy(line, game.detail);
     else
         snprintf(line, sizeof line, "CRC32 %s  SHA-1 %.12s\xE2\x80\xA6", game.crc32_text, game.sha1_text);
-    ImGui::PushStyleColor(ImGuiCol_Text, colour(palette, THEME_MUTED));
-    ImGui::TextWrapped("%s", line);
-    ImGui::PopStyleColor();
+    wrapped_text(palette, THEME_MUTED, line);
     if (ui::Button(tr("Copy details"))) {
         char details[2048];
         zel_file_details_text(ctx, details, sizeof details);

@@ -34,24 +34,10 @@ EditField g_country;
 
 float metric(const ThemePalette *palette, int which) { return palette->metric[which]; }
 
-const char *after_separator(const char *path) {
-    const char *name = path;
-    for (const char *p = path; *p; p++)
-        if (*p == '/' || *p == '\\') name = p + 1;
-    return name;
-}
-
 int bit_count(uint32_t mask) {
     int n = 0;
     for (; mask; mask &= mask - 1) n++;
     return n;
-}
-
-// Puts the cursor where a control of `width` ends at the row's right edge
-// (never left of where it stands).
-void right_edge(float width) {
-    float x = ImGui::GetWindowContentRegionMax().x - width;
-    if (x > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(x);
 }
 
 // The text, or the longest prefix that fits as "%.*s…" in `width`, or "…".
@@ -103,7 +89,7 @@ void solar_text_row(launcher_context *ctx, const ThemePalette *palette, const ch
     else
         ui::TextColored(colour(palette, THEME_MUTED), "%s", tr(empty_text));
     ImGui::SameLine();
-    right_edge(78);
+    to_right_edge(78);
     if (ui::Button(tr(edit), ImVec2(78, 28))) {
         snprintf(field.buffer, sizeof field.buffer, "%s", stored);
         field.editing = true;
@@ -135,7 +121,7 @@ void password_row(launcher_context *ctx, const ThemePalette *palette) {
     else
         ui::TextColored(colour(palette, THEME_MUTED), "%s", tr("(Not set)"));
     ImGui::SameLine();
-    right_edge(84);
+    to_right_edge(84);
     if (ui::Button(tr("Edit"), ImVec2(84, 30))) {
         snprintf(g_password.buffer, sizeof g_password.buffer, "%s", shown);
         g_password.editing = true;
@@ -165,14 +151,14 @@ void save_row(launcher_context *ctx, const ThemePalette *palette) {
         muted(palette, "no save yet");
     } else {
         char name[128];
-        snprintf(name, sizeof name, "%s", after_separator(path));
+        snprintf(name, sizeof name, "%s", zel_file_name_part(path));
         float room = ImGui::GetContentRegionAvail().x - item_gap - 168 - metric(palette, THEME_LABEL_GAP);
         char shown[160];
         fitted_right(name, room, shown, sizeof shown);
         ui::TextColored(colour(palette, THEME_TEXT), "%s", shown);
     }
     ImGui::SameLine();
-    right_edge(168 + item_gap);
+    to_right_edge(168 + item_gap);
     if (ui::Button("Import", ImVec2(84, 30)))
         zel_pick_file(ctx, "Import SRAM save", {"*.srm", "*.sav"}, "Battery save (.srm .sav)",
                       [ctx](const char *chosen) {
@@ -216,7 +202,7 @@ void zel_draw_memory_card_page(launcher_context *ctx, const ThemePalette *palett
     if (ui::Checkbox(tr("Enabled"), &box)) zel_memcard_toggle(ctx, slot);
 
     const char *path = ctx->cfg.memcard_path[slot];
-    const char *file = after_separator(path);
+    const char *file = zel_file_name_part(path);
     char name[40];
     if (!file[0])
         snprintf(name, sizeof name, "%s %d", tr("Memory Card"), slot + 1);
@@ -305,7 +291,7 @@ void zel_draw_solar_page(launcher_context *ctx, const ThemePalette *palette) {
     bool fixed = cfg.solar_fixed != 0;
     zel_row_label(tr("Light source"), palette, 0);
     float item_gap = metric(palette, THEME_ITEM_GAP);
-    right_edge(2 * 96 + item_gap);
+    to_right_edge(2 * 96 + item_gap);
     if (ui::Button(fixed ? tr("Live") : "Live \xe2\x9c\x93##live", ImVec2(96, 28)))
         zel_solar_set_fixed(ctx, 0);
     tooltip("Read the current sunlight where you are.");
@@ -317,7 +303,7 @@ void zel_draw_solar_page(launcher_context *ctx, const ThemePalette *palette) {
     if (fixed) {
         ImGui::Dummy(ImVec2(0, 4));
         zel_row_label(tr("Level"), palette, 0);
-        right_edge(200);
+        to_right_edge(200);
         int level = cfg.solar_level < 0 ? 0 : cfg.solar_level > 8 ? 8 : cfg.solar_level;
         ImGui::SetNextItemWidth(200);
         if (ui::SliderInt("##solarlevel", &level, 0, 8, "%d / 8")) zel_solar_set_level(ctx, level);
@@ -329,7 +315,7 @@ void zel_draw_solar_page(launcher_context *ctx, const ThemePalette *palette) {
     solar_text_row(ctx, palette, "Country", g_country, cfg.solar_country, "us", "##solarcc", 8, 60,
                    "Save##cc", "Cancel##cc", "Edit##cc", zel_solar_set_country);
     zel_row_label(tr("Full sun"), palette, 0);
-    right_edge(200);
+    to_right_edge(200);
     int full_sun = cfg.solar_full_sun > 0 ? cfg.solar_full_sun : 900;
     if (full_sun < 300) full_sun = 300;
     if (full_sun > 1200) full_sun = 1200;

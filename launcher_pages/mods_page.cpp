@@ -40,24 +40,12 @@ long long g_integer = 0;
 bool g_remove_open = false;
 std::string g_remove_package, g_remove_version, g_remove_name;
 
-const ImVec4 &accent(const ThemePalette *p) {
-    static ImVec4 c;
-    c = colour(p, THEME_ACCENT);
-    return c;
-}
-
 void set_status(launcher_context *ctx, const std::string &text) { zel_copy(ctx->status, text.c_str()); }
 
 void report_failure(launcher_context *ctx) { zel_mods_report_error(ctx); }
 
 void after_change(launcher_context *ctx) {
     if (zel_bios_host_verifies(ctx)) verify_bios(ctx);
-}
-
-void wrapped_text(const ThemePalette *palette, int role, const char *text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, colour(palette, role));
-    ImGui::TextWrapped("%s", text);
-    ImGui::PopStyleColor();
 }
 
 void help_tooltip(const char *help) {
@@ -369,7 +357,7 @@ void validation_section(launcher_context *ctx, const ThemePalette *palette, cons
 }
 
 void feature_detail(launcher_context *ctx, const ThemePalette *palette, const ModFeature &f) {
-    ui::TextColored(accent(palette), "%s", f.feature_name);
+    ui::TextColored(colour(palette, THEME_ACCENT), "%s", f.feature_name);
     if (const ModBadge *badge = badge_of(f)) {
         ImGui::SameLine();
         ui::TextColored(colour(palette, badge->colour), "%s", tr(badge->long_label));
@@ -470,7 +458,7 @@ void remove_modal(launcher_context *ctx) {
 void package_detail(launcher_context *ctx, const ThemePalette *palette, const ModPackageEntry &e) {
     const ModProvider *p = ctx->mod_provider;
     const ModPackage &pk = e.package;
-    ui::TextColored(accent(palette), "%s", pk.name[0] ? pk.name : pk.id);
+    ui::TextColored(colour(palette, THEME_ACCENT), "%s", pk.name[0] ? pk.name : pk.id);
     ImGui::SameLine();
     ui::TextColored(colour(palette, THEME_MUTED), "%s", pk.version);
     zel_draw_author_line(pk.author, pk.author_links, ZEL_MOD_LINKS, palette);

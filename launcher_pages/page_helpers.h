@@ -46,11 +46,23 @@ inline void role_text(const ThemePalette *palette, int role, const char *english
 inline void muted(const ThemePalette *palette, const char *english) {
     role_text(palette, THEME_MUTED, english);
 }
-// Translated text wrapped to the available width in one palette role.
-inline void wrapped(const ThemePalette *palette, int role, const char *english) {
+// Text as it stands (a provider's, or one already formatted) wrapped to
+// the available width in one palette role.
+inline void wrapped_text(const ThemePalette *palette, int role, const char *text) {
     ImGui::PushStyleColor(ImGuiCol_Text, colour(palette, role));
-    ImGui::TextWrapped("%s", tr(english));
+    ImGui::TextWrapped("%s", text);
     ImGui::PopStyleColor();
+}
+// Translated text wrapped the same way.
+inline void wrapped(const ThemePalette *palette, int role, const char *english) {
+    wrapped_text(palette, role, tr(english));
+}
+
+// Puts the cursor where a control of `width` ends at the row's right edge
+// (never left of where it stands).
+inline void to_right_edge(float width) {
+    float x = ImGui::GetWindowContentRegionMax().x - width;
+    if (x > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(x);
 }
 
 // The tooltip of the last item while it is hovered; a disabled item is

@@ -61,12 +61,6 @@ void format_text(char *out, size_t size, const char *format, const char *a, cons
     snprintf(out, size, format, a, b);
 }
 
-void wrapped_text(const ThemePalette *palette, int role, const char *text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, colour(palette, role));
-    ImGui::TextWrapped("%s", text);
-    ImGui::PopStyleColor();
-}
-
 // An address as a link: only web pages open; the address is the tooltip.
 void address_link(const ThemePalette *palette, const std::string &address) {
     if (address.empty()) return;
@@ -471,8 +465,7 @@ void zel_draw_setup_discs(launcher_context *ctx, const ThemePalette *palette) {
                     ui::SetTooltip("Look for a file named:\n%s", zel_disc_default_name(ctx, n));
             }
             ImGui::SameLine();
-            float right = ImGui::GetWindowContentRegionMax().x - 90;
-            if (right > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(right);
+            to_right_edge(90);
             if (ui::Button(tr("Browse"), ImVec2(90, 0))) zel_run_file_dialog(ctx, disc_request(ctx, n));
             ImGui::PopID();
         }

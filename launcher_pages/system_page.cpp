@@ -53,8 +53,7 @@ void value_then_button_place(const ThemePalette *palette, const char *value, boo
     zel_fit_text_left(value, width, fitted, sizeof fitted);
     ui::TextColored(colour(palette, chosen ? THEME_TEXT : THEME_MUTED), "%s", fitted);
     ImGui::SameLine();
-    float right = ImGui::GetWindowContentRegionMax().x - button_width;
-    if (right > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(right);
+    to_right_edge(button_width);
 }
 
 void pick_bios(launcher_context *ctx, const char *title) { zel_pick_bios_file(ctx, title, false); }

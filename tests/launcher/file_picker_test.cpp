@@ -8,11 +8,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "launcher/file_picker.h"
 #include "launcher/theme.h"
 #include "platform/file_dialog.h"
+#include "tests/common/file_text.h"
 #include "tests/common/temp_folder.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/windowless_imgui.h"
@@ -24,13 +24,6 @@ namespace {
 void touch(const fs::path &path) {
     fs::create_directories(path.parent_path());
     std::ofstream(path) << "x";
-}
-
-std::string slurp(const fs::path &path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // A zenity of the test's own first on PATH: it writes its arguments one a
@@ -68,7 +61,7 @@ class FakeZenity : public testing::Test {
         setenv("FAKE_ZENITY_MODE", mode, 1);
         setenv("FAKE_ZENITY_ANSWER", path.c_str(), 1);
     }
-    std::string args() { return slurp(folder.path() / "args"); }
+    std::string args() { return file_text(folder.path() / "args"); }
 
     TempFolder folder;
     fs::path script;

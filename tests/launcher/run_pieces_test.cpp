@@ -7,7 +7,6 @@
 #include <string.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "launcher/launcher_config.h"
 #include "launcher/launcher_context.h"
@@ -18,16 +17,10 @@
 #include "launcher/netplay_provider.h"
 #include "launcher/netplay_records.h"
 #include "launcher/platform_window.h"
+#include "tests/common/file_text.h"
 #include "tests/common/temp_folder.h"
 
 namespace {
-
-std::string slurp(const std::filesystem::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void write_file(const std::filesystem::path &path, const std::string &text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -80,7 +73,7 @@ TEST(WindowSizeFile, WrittenBesideTheConfig) {
     ASSERT_TRUE(zel_window_size_path(&desc, path, sizeof path));
     EXPECT_EQ(std::string(path), (folder.path() / "launcher-window.ini").string());
     ASSERT_TRUE(zel_write_window_size(path, 1234, 777));
-    EXPECT_EQ(slurp(path), "# Launcher dimensions in logical UI units.\nlogical_width=1234\n"
+    EXPECT_EQ(file_text(path), "# Launcher dimensions in logical UI units.\nlogical_width=1234\n"
                            "logical_height=777\n");
     EXPECT_FALSE(zel_write_window_size(path, 199, 777));
     LauncherDescription none{};
@@ -201,7 +194,7 @@ TEST(NetplayHandoff, LaunchRecords) {
             EXPECT_EQ(fake_netplay.accepted, 0);
         }
         {
-            std::string status = slurp(record + ".status");
+            std::string status = file_text(record + ".status");
             EXPECT_NE(status.find(c.result == 0 ? "\"ok\":true" : "\"ok\":false"),
                       std::string::npos)
                 << status;

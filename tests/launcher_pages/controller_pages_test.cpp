@@ -17,6 +17,7 @@
 #include "launcher/mod_provider.h"
 #include "launcher/mod_records.h"
 #include "launcher_pages/launcher_pages.h"
+#include "tests/common/file_text.h"
 #include "tests/launcher/sdl_events.h"
 #include "tests/launcher_pages/page_rig.h"
 
@@ -40,13 +41,6 @@ std::vector<std::string> binding_buttons(const PageRig &rig) {
         if (item->label.size() > 3 && item->label.compare(item->label.size() - 3, 3, "##b") == 0)
             out.push_back(item->visible());
     return out;
-}
-
-std::string read_file(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // The lines of a frame's text that begin with `start`.
@@ -197,7 +191,7 @@ TEST(ControllerScreen, PadProfileButtonsNeedAPadAndTheSnesRenameReachesTheStore)
     pad.settle();
     EXPECT_EQ(pad.find("##snes_rename_pad"), nullptr) << "Enter closes the modal";
     EXPECT_STREQ(pad.ctx()->pad_name[0], "Mando Azul");
-    std::string config = read_file(pad.file("config.ini"));
+    std::string config = file_text(pad.file("config.ini"));
     EXPECT_NE(config.find("[Controller.030000005e0400008e02000010010000]"), std::string::npos) << config;
     EXPECT_NE(config.find("Name = Mando Azul"), std::string::npos) << config;
 }

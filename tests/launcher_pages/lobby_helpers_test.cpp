@@ -8,22 +8,15 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "launcher/bios_flow.h"
 #include "launcher/launcher_settings.h"
 #include "launcher/mod_provider.h"
 #include "launcher_pages/netplay_pages.h"
+#include "tests/common/file_text.h"
 #include "tests/launcher_pages/netplay_rig.h"
 
 namespace {
-
-std::string read(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A UDP socket this test holds on all interfaces (port 0: any free one).
 struct HeldPort {
@@ -269,7 +262,7 @@ TEST(LobbyHelpers, NetworkSettingsFile) {
     snprintf(net.np().shown_ip, sizeof net.np().shown_ip, "%s", "192.168.1.9");
     snprintf(net.np().preferred_port, sizeof net.np().preferred_port, "%s", "7800");
     netplay_settings_write(net.ctx());
-    EXPECT_EQ(read("saves/netplay/network settings"),
+    EXPECT_EQ(file_text("saves/netplay/network settings"),
               "lobby_url=wss://a.example\npreferred_ip=192.168.1.9\npreferred_port=7800\n");
     EXPECT_TRUE(netplay_lobby_url_allowed("WSS://x"));
     EXPECT_FALSE(netplay_lobby_url_allowed("ws://x"));

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "launcher/console_profile.h"
@@ -16,16 +15,10 @@
 #include "launcher/media.h"
 #include "launcher/zel_text.h"
 #include "launcher_pages/launcher_pages.h"
+#include "tests/common/file_text.h"
 #include "tests/launcher_pages/page_rig.h"
 
 namespace {
-
-std::string slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string T(const char *english) { return launcher_translate(english); }
 
@@ -114,19 +107,19 @@ TEST(SaveCard, BatterySaveImportClearAndFitting) {
     ASSERT_TRUE(rig.click("Import"));
     ASSERT_TRUE(rig.answer_picker(other.c_str(), "Import SRAM save", {"*.srm", "*.sav"},
                                   "Battery save (.srm .sav)"));
-    EXPECT_EQ(slurp(save), "new");
-    EXPECT_EQ(slurp(save + ".bak"), "old");
+    EXPECT_EQ(file_text(save), "new");
+    EXPECT_EQ(file_text(save + ".bak"), "old");
 
     // Clear keeps the save when its ".bak" cannot be written.
     std::filesystem::remove(save + ".bak");
     std::filesystem::create_directory(save + ".bak");
     rig.settle();
     ASSERT_TRUE(rig.click(T("Clear")));
-    EXPECT_EQ(slurp(save), "new");
+    EXPECT_EQ(file_text(save), "new");
     std::filesystem::remove(save + ".bak");
     ASSERT_TRUE(rig.click(T("Clear")));
     EXPECT_FALSE(std::filesystem::exists(save));
-    EXPECT_EQ(slurp(save + ".bak"), "new");
+    EXPECT_EQ(file_text(save + ".bak"), "new");
 
     // A save path that is a folder reads "no save yet".
     std::filesystem::create_directory(save);
@@ -185,7 +178,7 @@ TEST(SaveCard, PasswordThroughTheRealFile) {
     ASSERT_TRUE(rig.click(T("Edit")));
     ASSERT_TRUE(rig.type("##pwedit", "1234 5678-8765", false));
     ASSERT_TRUE(rig.click(T("Save")));
-    std::string stored = slurp(file);
+    std::string stored = file_text(file);
     std::string digits;
     for (char ch : stored)
         if (ch >= '0' && ch <= '9') digits += ch;
@@ -198,7 +191,7 @@ TEST(SaveCard, PasswordThroughTheRealFile) {
     ASSERT_TRUE(rig.click(T("Edit")));
     ASSERT_TRUE(rig.type("##pwedit", "111111111111", false));
     ASSERT_TRUE(rig.click(T("Cancel")));
-    EXPECT_EQ(slurp(file), stored);
+    EXPECT_EQ(file_text(file), stored);
     (void)ctx;
 }
 

@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "launcher_pages/moderation_list.h"
+#include "tests/common/file_text.h"
 #include "tests/common/temp_folder.h"
 
 namespace {
@@ -34,13 +34,6 @@ const char kHeader[] = "# Players you have chosen not to hear from, or not to me
 
 void write(const std::string &path, const std::string &text) {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string read(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // The table as "id=label/kind" lines in table order.
@@ -126,16 +119,16 @@ TEST(ModerationList, SaveIsByteExactAndDropsEmptySections) {
     moderation_set("acct-a", "Ana", MODERATION_IGNORED);
     moderation_set("acct-b", "Bruno", MODERATION_BLOCKED);
     moderation_set("acct-c", "Cleo", MODERATION_IGNORED);
-    EXPECT_EQ(read(folder.file("moderation.ini")),
+    EXPECT_EQ(file_text(folder.file("moderation.ini")),
               std::string(kHeader) + "\n[ignored]\nacct-a = Ana\nacct-c = Cleo\n" +
                   "\n[blocked]\nacct-b = Bruno\n");
     // Toggling "Ignore Player" off twice leaves no empty [ignored] header.
     moderation_set("acct-a", "", MODERATION_NONE);
     moderation_set("acct-c", "", MODERATION_NONE);
-    EXPECT_EQ(read(folder.file("moderation.ini")),
+    EXPECT_EQ(file_text(folder.file("moderation.ini")),
               std::string(kHeader) + "\n[blocked]\nacct-b = Bruno\n");
     moderation_set("acct-b", "", MODERATION_NONE);
-    EXPECT_EQ(read(folder.file("moderation.ini")), kHeader);
+    EXPECT_EQ(file_text(folder.file("moderation.ini")), kHeader);
 }
 
 TEST(ModerationList, RemovalMovesTheLastEntryIntoThePlace) {

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -21,6 +20,7 @@
 #include "launcher/page_support.h"
 #include "launcher/zel_text.h"
 #include "launcher_pages/launcher_pages.h"
+#include "tests/common/file_text.h"
 #include "tests/launcher_pages/fake_mod_provider.h"
 #include "tests/launcher_pages/page_rig.h"
 
@@ -254,20 +254,12 @@ TEST(ModsPage, OnlyWebLinksReachTheSystemOpener) {
     expected++;
     std::string opened;
     for (int i = 0; i < 300; i++) {
-        std::ifstream in(record);
-        std::stringstream s;
-        s << in.rdbuf();
-        opened = s.str();
+        opened = file_text(record);
         if (std::count(opened.begin(), opened.end(), '\n') >= expected) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    {
-        std::ifstream in(record);
-        std::stringstream s;
-        s << in.rdbuf();
-        opened = s.str();
-    }
+    opened = file_text(record);
     setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(opened, "http://a.example/\nhttps://b.example/x\nhttps://bo.example/\n");
 }

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "launcher/asset_paths.h"
 #include "launcher_pages/launcher_pages.h"
 #include "launcher/title_row_hooks.h"
+#include "tests/common/file_text.h"
 #include "tests/launcher_pages/page_rig.h"
 
 namespace {
@@ -36,13 +36,6 @@ void title_window_rows(launcher_context *, const ThemePalette *) {
 float title_display_rows(launcher_context *, const ThemePalette *) {
     ImGui::TextUnformatted("title display rows");
     return 0;
-}
-
-std::string read_file(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 } // namespace
@@ -213,7 +206,7 @@ TEST(VideoPage, FolderOpensTheShaderFolderThroughXdgOpen) {
     EXPECT_TRUE(std::filesystem::is_directory(rig.file("assets/shaders")));
     std::string argv;
     for (int i = 0; i < 500 && argv.empty(); i++) {
-        argv = read_file(rig.file("argv.txt"));
+        argv = file_text(rig.file("argv.txt"));
         if (argv.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     setenv("PATH", path.c_str(), 1);
