@@ -163,8 +163,9 @@ void option_widget(launcher_context *ctx, const ThemePalette *palette, const Mod
     }
     case MOD_OPTION_TEXT: {
         ImGuiID id = ImGui::GetID("##text");
-        char local[128];
-        snprintf(local, sizeof local, "%s", o.value);
+        char local[sizeof g_text];
+        // The edit buffer holds what fits of the value.
+        snprintf(local, sizeof local, "%.*s", (int)sizeof local - 1, o.value);
         char *buffer = g_text_id == id ? g_text : local;
         ImGui::SetNextItemWidth(240);
         ui::InputText("##text", buffer, sizeof g_text);
