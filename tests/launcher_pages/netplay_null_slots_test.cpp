@@ -90,10 +90,12 @@ TEST(NetplayNullSlots, AMissingFeatureReadsAsNotOffered) {
         net.show_pages();
         net.rig.settle();
         EXPECT_TRUE(net.rig.has_text(c.shown)) << c.shown << "\n" << net.rig.text();
-        if (std::string(c.slot) == "server_chat_get")
+        if (std::string(c.slot) == "server_chat_get") {
             EXPECT_FALSE(net.rig.has_text("SERVER CHAT"));
-        if (std::string(c.slot) == "online_player_count")
+        }
+        if (std::string(c.slot) == "online_player_count") {
             EXPECT_FALSE(net.rig.has_text("PLAYERS ONLINE"));
+        }
     }
     // Without kick every Kick cell says so.
     NetRig net;

@@ -52,7 +52,7 @@ std::string seated(const LobbyRoomView &v) {
 TEST(RoomPage, TheRoomViewSeatsEveryMemberOnceAndListsTheRest) {
     struct Member {
         int slot;
-        bool spectator;
+        bool spectator = false;
     };
     struct Case {
         int seats, spectator_seats, spectator_base;

@@ -186,8 +186,9 @@ TEST(SetupWizard, LocatorFindsTheSiblingDisc) {
     show_wizard(rig);
     ASSERT_TRUE(rig.click("Find other discs"));
     rig.settle();
-    if (zel_discs_located(ctx) == 0)
+    if (zel_discs_located(ctx) == 0) {
         EXPECT_TRUE(rig.has_text("Pick one disc first, then this looks for the rest.")) << rig.text();
+    }
     zel_set_disc_path(ctx, 0, one.c_str());
     zel_set_disc_path(ctx, 1, "");
     rig.settle();
